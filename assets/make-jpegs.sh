@@ -1,0 +1,20 @@
+#!/bin/sh
+# Regenerates the embedded JPEGs from their SVG sources. The build embeds the committed JPEGs and
+# never runs this; run it by hand after editing an SVG and commit both.
+# Needs: librsvg2-bin (rsvg-convert), netpbm (pngtopnm), libjpeg-turbo-progs (cjpeg).
+#
+# Progressive, 4:4:4 (no chroma subsampling keeps the red rings and the 1 px white rules clean)
+# and quality 90, the lowest at which the rules and the heading letters show no ringing by eye.
+# cjpeg writes a JFIF 1.01 header with density units 0 and density 1x1 by default.
+set -eu
+cd "$(dirname "$0")"
+
+QUALITY=90
+
+make_jpeg() {
+    rsvg-convert "$1.svg" | pngtopnm | cjpeg -progressive -sample 1x1 -quality "$QUALITY" -outfile "$1.jpg"
+    echo "$1.jpg: $(wc -c <"$1.jpg") bytes"
+}
+
+make_jpeg marksman
+make_jpeg answer_table

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and starts the program. On a machine with no
+# display it starts a virtual X server (Xvfb) for the window and says which one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --parallel "$(nproc)"
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec build/relfreq
+fi
+
+source scripts/xvfb.sh
+start_xvfb
+trap stop_xvfb EXIT
+echo "No display here: the window opens on the virtual X server ${DISPLAY}" \
+     "(screenshot: DISPLAY=${DISPLAY} import -window root shot.png)."
+build/relfreq

@@ -1,0 +1,164 @@
+#include "TLabel.h"
+#include "TSpeedButton.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QImage grabbed(QWidget &widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A green parent with one label on it, so a transparent label's background is recognisable.
+struct LabelOnGreen {
+    QWidget parent;
+    TLabel *label;
+
+    LabelOnGreen() : label(new TLabel(&parent)) {
+        parent.resize(300, 100);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, Qt::green);
+        palette.setColor(QPalette::Button, Qt::yellow);
+        parent.setPalette(palette);
+        parent.setAutoFillBackground(true);
+        label->setGeometry(40, 30, 11, 29);
+        label->setFontName("Arial Narrow");
+        label->setFontHeight(24);
+        label->setColor(Qt::blue);
+    }
+};
+
+} // namespace
+
+class tst_Widgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void labelSizeFollowsItsText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one digit") << "1";
+        QTest::newRow("three digits") << "100";
+        QTest::newRow("answer") << "0,61";
+        QTest::newRow("caption") << "вариант 12345";
+    }
+    void labelSizeFollowsItsText() {
+        QFETCH(QString, text);
+        LabelOnGreen fixture;
+        TLabel &label = *fixture.label;
+        label.setText(text);
+        const QFontMetrics metrics(label.font());
+        QCOMPARE(label.pos(), QPoint(40, 30));
+        QCOMPARE(label.size(), QSize(metrics.horizontalAdvance(text), metrics.height()));
+        label.setText(QString());
+        QCOMPARE(label.pos(), QPoint(40, 30));
+        QCOMPARE(label.size(), QSize(metrics.horizontalAdvance(' '), metrics.height()));
+    }
+
+    void labelFontIsResolvedInPixels() {
+        LabelOnGreen fixture;
+        const QFont font = fixture.label->font();
+        QCOMPARE(font.pixelSize(), 24);
+        QCOMPARE(font.hintingPreference(), QFont::PreferFullHinting);
+        QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+        // fontconfig's metric-compatible stand-in
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans Narrow"));
+    }
+
+    void wrappedLabelBreaksWithinItsWidth() {
+        QWidget parent;
+        TLabel label(&parent);
+        label.setGeometry(0, 0, 120, 29);
+        label.setWordWrap(true);
+        label.setFontName("Arial");
+        label.setFontHeight(24);
+        label.setText("один два три четыре пять");
+        const QFontMetrics metrics(label.font());
+        QVERIFY(label.width() <= 120);
+        QVERIFY2(label.height() >= 2 * metrics.height(), "the text must take several lines");
+        QCOMPARE(label.size(), metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap,
+                                                    label.text()).size());
+        // A later, shorter text still wraps at the width the form gave, not the shrunk one.
+        label.setText("один");
+        label.setText("один два три четыре пять");
+        QCOMPARE(label.width() <= 120, true);
+        QCOMPARE(label.size(), metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap,
+                                                    label.text()).size());
+    }
+
+    void transparentLabelPaintsOnlyItsCharacters_data() {
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("transparent") << true << QColor(Qt::green);
+        QTest::newRow("opaque") << false << QColor(Qt::yellow);
+    }
+    void transparentLabelPaintsOnlyItsCharacters() {
+        QFETCH(bool, transparent);
+        QFETCH(QColor, background);
+        LabelOnGreen fixture;
+        fixture.label->setTransparent(transparent);
+        fixture.label->setText("1");
+        const QImage image = grabbed(fixture.parent);
+        const QRect area = fixture.label->geometry();
+        QCOMPARE(QColor(image.pixel(area.topLeft())), background);
+        int blue = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                blue += QColor(image.pixel(x, y)) == QColor(Qt::blue);
+        QVERIFY2(blue > 10, "the digit is drawn in the label's colour");
+    }
+
+    void labelTakesNoFocusAndNoMouse() {
+        LabelOnGreen fixture;
+        QCOMPARE(fixture.label->focusPolicy(), Qt::NoFocus);
+        QVERIFY(fixture.label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void buttonClicksOnReleaseOverIt_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("releaseAt");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("left, released inside") << Qt::LeftButton << QPoint(20, 10) << 1;
+        QTest::newRow("left, released outside") << Qt::LeftButton << QPoint(400, 10) << 0;
+        QTest::newRow("right button") << Qt::RightButton << QPoint(20, 10) << 0;
+    }
+    void buttonClicksOnReleaseOverIt() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, releaseAt);
+        QFETCH(int, clicks);
+        QWidget window;
+        window.resize(500, 100);
+        TSpeedButton speedButton(&window);
+        speedButton.setGeometry(10, 10, 170, 30);
+        speedButton.setText("ответ");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy clicked(&speedButton, &TSpeedButton::clicked);
+
+        QTest::mousePress(&speedButton, button, {}, QPoint(20, 10));
+        QCOMPARE(speedButton.isDown(), button == Qt::LeftButton);
+        QTest::mouseMove(&speedButton, releaseAt);
+        QTest::mouseRelease(&speedButton, button, {}, releaseAt);
+        QCOMPARE(clicked.count(), clicks);
+        QVERIFY(!speedButton.isDown());
+        QVERIFY(!speedButton.hasFocus());
+    }
+
+    void buttonIsUnfocusableWithoutShortcut() {
+        TSpeedButton button;
+        button.setText("выбор варианта");
+        QCOMPARE(button.focusPolicy(), Qt::NoFocus);
+        QVERIFY(button.shortcut().isEmpty());
+        QVERIFY(!button.isCheckable());
+    }
+
+    void pressedButtonLooksDifferent() {
+        TSpeedButton button;
+        button.resize(170, 30);
+        button.setText("ответ");
+        const QImage raised = grabbed(button);
+        button.setDown(true);
+        QVERIFY(grabbed(button) != raised);
+    }
+};
+
+QTEST_MAIN(tst_Widgets)
+#include "tst_widgets.moc"

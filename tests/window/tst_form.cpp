@@ -1,0 +1,307 @@
+#include "TImage.h"
+#include "TLabel.h"
+#include "TSpeedButton.h"
+#include "TXPManifest.h"
+#include "Unit1.h"
+#include "answers.h"
+#include "variants.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList AnswerLabels = {"Lbl_p1", "Lbl_p2", "Lbl_p3", "Lbl_p4",
+                                  "Lbl_o1", "Lbl_o2", "Lbl_o3", "Lbl_o4"};
+const QString Statement = "Четыре спортсмена сделали по 100 выстрелов по мишеням. Для каждого "
+                          "спортсмена определите частоту попаданий по мишени и частоту промахов.";
+
+
+QString hitText(int athlete) {
+    return QString::fromStdString(exercise::FormatFrequency(exercise::HitFrequency(athlete)));
+}
+QString missText(int athlete) {
+    return QString::fromStdString(exercise::FormatFrequency(exercise::MissFrequency(athlete)));
+}
+
+} // namespace
+
+class tst_Form : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    template <typename T = TLabel> T *child(const QString &name) const {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("no component %s", qPrintable(name));
+        return found;
+    }
+    QString text(const QString &name) const { return child(name)->text(); }
+    void click(const QString &button) {
+        QTest::mouseClick(child<TSpeedButton>(button), Qt::LeftButton, {}, QPoint(20, 10));
+    }
+    QStringList answers() const {
+        QStringList texts;
+        for (const QString &name : AnswerLabels)
+            texts << text(name);
+        return texts;
+    }
+
+private slots:
+    void init() {
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_NUMERIC");
+        qputenv("LANG", "C.UTF-8");
+        exercise::ResetExercise();
+        form = std::make_unique<TForm1>();
+    }
+    void cleanup() { form.reset(); }
+
+    void storedDefinition_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QColor>("color"); // invalid: the palette's window text
+        QTest::addColumn<bool>("transparent");
+
+        const QColor windowText;
+        auto row = [](const char *name, const char *kind, QPoint position, const QString &text,
+                      const char *family, QColor color, bool transparent) {
+            QTest::newRow(name) << QString(name) << QString(kind) << position << text
+                                << QString(family) << color << transparent;
+        };
+        row("Image1", "TImage", {8, 8}, {}, "", {}, false);
+        row("Label1", "TLabel", {208, 64}, Statement, "Arial", windowText, false);
+        row("Image2", "TImage", {2, 251}, {}, "", {}, false);
+        row("Label2", "TLabel", {8, 216}, "вариант 1", "Arial Narrow", Qt::red, false);
+        const int tops[] = {330, 372, 412, 452};
+        for (int i = 0; i < 4; ++i)
+            row(qPrintable("Label" + QString::number(i + 3)), "TLabel", {80, tops[i]},
+                QString::number(i + 1), "Arial Narrow", Qt::blue, true);
+        for (int i = 0; i < 4; ++i)
+            row(qPrintable("Lbl" + QString::number(i + 1)), "TLabel", {280, tops[i]},
+                i == 0 ? "99" : "1", "Arial Narrow", Qt::blue, true);
+        row("SBtn_v", "TSpeedButton", {568, 216}, "выбор варианта", "Arial Narrow", {}, false);
+        row("SBtn_p", "TSpeedButton", {407, 496}, "ответ", "Arial Narrow", {}, false);
+        row("SpeedButton1", "TSpeedButton", {599, 496}, "ответ", "Arial Narrow", {}, false);
+        for (const char *column : {"Lbl_p", "Lbl_o"}) {
+            const int left = column[4] == 'p' ? 472 : 672;
+            for (int i = 0; i < 4; ++i)
+                row(qPrintable(column + QString::number(i + 1)), "TLabel", {left, tops[i]},
+                    i == 0 ? "99" : "1", "Arial Narrow", Qt::blue, true);
+        }
+        row("XPManifest1", "TXPManifest", {0, 0}, {}, "", {}, false);
+    }
+    // The window before it is shown: every component as stored, in stacking order.
+    void storedDefinition() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QPoint, position);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(QColor, color);
+        QFETCH(bool, transparent);
+
+        const QObjectList components = form->children();
+        QCOMPARE(components.size(), 24);
+        QWidget *widget = child<QWidget>(name);
+        QCOMPARE(widget->metaObject()->className(), kind.toLatin1());
+        QCOMPARE(widget->pos(), position);
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+        // Stacking order is creation order: the table labels come after the table picture.
+        static int previous = -1;
+        const int index = int(components.indexOf(widget));
+        if (name == "Image1")
+            previous = -1;
+        QVERIFY(index > previous);
+        previous = index;
+
+        if (!family.isEmpty()) {
+            const QFont font = widget->font();
+            QCOMPARE(font.families().value(0), family);
+            QCOMPARE(font.pixelSize(), 24);
+            QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+            const QString substitute =
+                family == "Arial" ? "Liberation Sans" : "Liberation Sans Narrow";
+            QCOMPARE(QFontInfo(font).family(), substitute);
+        }
+        const QFontMetrics metrics(widget->font());
+        if (auto *label = qobject_cast<TLabel *>(widget)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->color(), color);
+            QCOMPARE(label->isTransparent(), transparent);
+            if (name == "Label1") {
+                const QRect wrapped =
+                    metrics.boundingRect(QRect(0, 0, 569, 1 << 20), Qt::TextWordWrap, text);
+                QCOMPARE(label->size(), wrapped.size());
+                // three lines, as designed
+                QCOMPARE(label->height(), 2 * metrics.lineSpacing() + metrics.height());
+            } else {
+                QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(text), metrics.height()));
+            }
+        } else if (auto *button = qobject_cast<TSpeedButton *>(widget)) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->size(), name == "SBtn_v" ? QSize(209, 30) : QSize(170, 30));
+        } else if (auto *image = qobject_cast<TImage *>(widget)) {
+            QCOMPARE(image->size(), name == "Image1" ? QSize(200, 200) : QSize(780, 236));
+        } else {
+            QVERIFY(widget->testAttribute(Qt::WA_DontShowOnScreen));
+        }
+    }
+
+    void frame() {
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Теория вероятности (Тарвелин)"));
+        QCOMPARE(form->size(), QSize(784, 562));
+        QCOMPARE(form->minimumSize(), QSize(784, 562));
+        QCOMPARE(form->maximumSize(), QSize(784, 562));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowContextHelpButtonHint)));
+        QCOMPARE(form->backgroundRole(), QPalette::Button);
+        const QRect screen = form->screen()->availableGeometry();
+        QVERIFY(qAbs(form->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(form->geometry().center().y() - screen.center().y()) <= 1);
+    }
+
+    void startsOnVariantOneWithEmptyAnswers() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(text("Label2"), QStringLiteral("вариант 1"));
+        const std::int32_t hits[] = {exercise::Hits1, exercise::Hits2, exercise::Hits3,
+                                     exercise::Hits4};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(hits[i] >= 61 && hits[i] <= 100);
+            QCOMPARE(text("Lbl" + QString::number(i + 1)), QString::number(hits[i]));
+        }
+        QCOMPARE(answers(), QStringList(8, QString()));
+        for (const QString &name : AnswerLabels) // an empty label is one blank wide
+            QCOMPARE(child(name)->width(), QFontMetrics(child(name)->font()).horizontalAdvance(' '));
+    }
+
+    void activatesOnlyOnce() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(exercise::VariantNo, 2);
+        QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+        QApplication::sendEvent(form.get(), &deactivate);
+        QApplication::sendEvent(form.get(), &activate);
+        form->hide();
+        form->show();
+        QCOMPARE(exercise::VariantNo, 2);
+        QCOMPARE(text("Label2"), QStringLiteral("вариант 1"));
+    }
+
+    void answerColumnsFollowTheirButtons() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        click("SBtn_p");
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(text("Lbl_p" + QString::number(i)), hitText(i));
+            QCOMPARE(text("Lbl_o" + QString::number(i)), QString());
+        }
+        const QStringList hitsShown = answers();
+        click("SBtn_p"); // again: the same texts
+        QCOMPARE(answers(), hitsShown);
+
+        click("SpeedButton1");
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(text("Lbl_p" + QString::number(i)), hitText(i)); // unchanged
+            QCOMPARE(text("Lbl_o" + QString::number(i)), missText(i));
+            const double sum = exercise::HitFrequency(i) + exercise::MissFrequency(i);
+            QVERIFY(qAbs(sum - 1.0) < 1e-12);
+        }
+
+        click("SBtn_v");
+        QCOMPARE(text("Label2"), QStringLiteral("вариант 2"));
+        QCOMPARE(answers(), QStringList(8, QString()));
+        QCOMPARE(text("Lbl1"), QString::number(exercise::Hits1));
+        click("SBtn_v");
+        QCOMPARE(text("Label2"), QStringLiteral("вариант 3"));
+
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(!focused || focused == form.get(), "no component ever takes the focus");
+    }
+
+    void releaseOutsideDoesNothing() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *button = child<TSpeedButton>("SBtn_v");
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 200));
+        QCOMPARE(text("Label2"), QStringLiteral("вариант 1"));
+    }
+
+    void separatorFollowsTheRegionalSettings() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        exercise::Hits1 = 70;
+        exercise::Hits2 = 91;
+
+        click("SBtn_p");
+        QCOMPARE(text("Lbl_p1"), QStringLiteral("0.7"));
+
+        qputenv("LC_ALL", "ru_RU.UTF-8");
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(form.get(), &change);
+        QCOMPARE(text("Lbl_p1"), QStringLiteral("0.7")); // what is shown stays
+        click("SpeedButton1");
+        QCOMPARE(text("Lbl_o1"), QStringLiteral("0,3"));
+        QCOMPARE(text("Lbl_o2"), QStringLiteral("0,09"));
+
+        qputenv("LC_ALL", "fa_IR.UTF-8"); // a non-ASCII decimal symbol
+        QApplication::sendEvent(form.get(), &change);
+        click("SBtn_p");
+        QCOMPARE(text("Lbl_p2"), QStringLiteral("0\u066b91"));
+
+        qputenv("LC_ALL", "!garbage!");
+        QApplication::sendEvent(form.get(), &change);
+        click("SBtn_p");
+        QCOMPARE(text("Lbl_p2"), QStringLiteral("0.91"));
+    }
+
+    void startupReadsTheSeparator() {
+        qputenv("LC_NUMERIC", "de_DE.UTF-8");
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        exercise::Hits3 = 61;
+        click("SBtn_p");
+        QCOMPARE(text("Lbl_p3"), QStringLiteral("0,61"));
+    }
+
+    void screenReaderCanReadAndPress() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *hitsButton = child<TSpeedButton>("SBtn_p");
+        auto *missButton = child<TSpeedButton>("SpeedButton1");
+        QVERIFY(!hitsButton->accessibleName().isEmpty());
+        QVERIFY(hitsButton->accessibleName() != missButton->accessibleName());
+        QVERIFY(!child<TImage>("Image1")->accessibleName().isEmpty());
+        QVERIFY(!child<TImage>("Image2")->accessibleName().isEmpty());
+        QVERIFY(child("Lbl_o3")->accessibleDescription().contains("3"));
+
+        QAccessibleInterface *label = QAccessible::queryAccessibleInterface(child("Label2"));
+        QVERIFY(label);
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("вариант 1"));
+
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(hitsButton);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(text("Lbl_p1"), hitText(1)); // the press is animated, so it lands later
+    }
+};
+
+QTEST_MAIN(tst_Form)
+#include "tst_form.moc"

@@ -1,0 +1,107 @@
+#include "TLabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int Unbounded = 1 << 20;
+
+int textFlags(bool wrap) {
+    return Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+// Lets a screen reader read the label as static text; a bare QWidget would say nothing.
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("TLabel") && object && object->isWidgetType())
+        return new TLabelAccessible(static_cast<TLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TLabel::TLabel(QWidget *parent) : QWidget(parent) {
+    static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    Q_UNUSED(accessibilityInstalled);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    fitToText();
+}
+
+void TLabel::setText(const QString &text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    fitToText();
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TLabel::setFontName(const QString &family) {
+    designFont_.family = family;
+    setFont(designFont_.resolve(font()));
+}
+
+void TLabel::setFontHeight(int pixels) {
+    designFont_.pixelHeight = pixels;
+    setFont(designFont_.resolve(font()));
+}
+
+void TLabel::setColor(const QColor &color) {
+    color_ = color;
+    update();
+}
+
+void TLabel::setTransparent(bool transparent) {
+    transparent_ = transparent;
+    setAutoFillBackground(!transparent);
+    update();
+}
+
+void TLabel::setWordWrap(bool wrap) {
+    wrapWidth_ = wrap ? width() : 0;
+    fitToText();
+}
+
+QSize TLabel::textExtent() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QString measured = text_.isEmpty() ? QStringLiteral(" ") : text_;
+    if (wrapWidth_ > 0)
+        return metrics.boundingRect(QRect(0, 0, wrapWidth_, Unbounded), textFlags(true), measured).size();
+    return {metrics.horizontalAdvance(measured), metrics.height()};
+}
+
+void TLabel::fitToText() { resize(textExtent()); }
+
+void TLabel::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        fitToText();
+    QWidget::changeEvent(event);
+}
+
+void TLabel::paintEvent(QPaintEvent *) {
+    if (text_.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+    const QRect area = wrapWidth_ > 0 ? QRect(0, 0, wrapWidth_, height()) : rect();
+    painter.drawText(area, textFlags(wrapWidth_ > 0), text_);
+}

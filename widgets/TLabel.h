@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DesignFont.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// A text label whose size follows its text.
+//
+// The top-left corner stays where the form put it; every change of text or font
+// makes the label exactly as large as the text in its font (an empty text counts
+// as one blank) and repaints it. With word wrap the text breaks at word
+// boundaries within the width the label had when wrapping was switched on, so a
+// form sets wordWrap right after the geometry. A transparent label paints only its
+// characters, so whatever lies under it shows through.
+class TLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(QString fontName READ fontName WRITE setFontName)
+    Q_PROPERTY(int fontHeight READ fontHeight WRITE setFontHeight)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(bool transparent READ isTransparent WRITE setTransparent)
+    Q_PROPERTY(bool wordWrap READ wordWrap WRITE setWordWrap)
+
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString &text);
+
+    QString fontName() const { return designFont_.family; }
+    void setFontName(const QString &family);
+    int fontHeight() const { return designFont_.pixelHeight; }
+    void setFontHeight(int pixels);
+
+    // Invalid means the palette's window-text colour.
+    QColor color() const { return color_; }
+    void setColor(const QColor &color);
+
+    bool isTransparent() const { return transparent_; }
+    void setTransparent(bool transparent);
+
+    bool wordWrap() const { return wrapWidth_ > 0; }
+    void setWordWrap(bool wrap);
+
+    // The size the label takes for its current text and font.
+    QSize textExtent() const;
+    QSize sizeHint() const override { return textExtent(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitToText();
+
+    QString text_;
+    DesignFont designFont_;
+    QColor color_;
+    bool transparent_ = false;
+    int wrapWidth_ = 0;
+};

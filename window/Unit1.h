@@ -1,0 +1,37 @@
+#pragma once
+// The exercise window.
+//
+// Its components come from Unit1.ui, created in one go in their stacking order;
+// after that the only thing code changes is the text of labels. The handlers
+// below connect the buttons to the exercise logic (exercise/): the variant button
+// draws four hit counts, the two answer buttons show hit and miss frequencies.
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Seeds the generator and draws the first variant; runs once per window.
+    void FormActivate();
+    void SBtn_vClick();
+    void SBtn_pClick();
+    void SpeedButton1Click();
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TForm1> ui;
+    bool activated_ = false;
+};
