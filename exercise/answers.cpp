@@ -17,7 +17,9 @@ std::string &Separator() {
 
 } // namespace
 
-double HitFrequency(int athlete) { return RoundTo2(static_cast<double>(HitsOf(athlete)) / Shots); }
+double HitFrequency(int athlete) {
+    return RoundTo2(static_cast<double>(HitsOf(athlete)) / Shots);
+}
 
 double MissFrequency(int athlete) {
     const std::int32_t misses = 100 - HitsOf(athlete);
@@ -33,15 +35,20 @@ double RoundTo2(double x) {
 std::string FormatFrequency(double x) {
     // to_chars is locale-independent: it always writes '.', which we then replace.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
     std::string text(buffer, result.ptr);
     if (const auto dot = text.find('.'); dot != std::string::npos)
         text.replace(dot, 1, Separator());
     return text;
 }
 
-void SetDecimalSeparator(std::string_view separator) { Separator().assign(separator); }
+void SetDecimalSeparator(std::string_view separator) {
+    Separator().assign(separator);
+}
 
-const std::string &DecimalSeparator() { return Separator(); }
+const std::string &DecimalSeparator() {
+    return Separator();
+}
 
 } // namespace exercise

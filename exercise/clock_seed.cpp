@@ -22,8 +22,8 @@ std::uint32_t ClockSeed() {
 std::uint32_t ClockSeed() {
     timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC, &now) == 0) {
-        const auto nanoseconds =
-            static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+        const auto nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+                                 static_cast<std::uint64_t>(now.tv_nsec);
         return static_cast<std::uint32_t>(nanoseconds);
     }
 #if defined(CLOCK_BOOTTIME)

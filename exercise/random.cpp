@@ -14,7 +14,9 @@ std::mt19937 &Engine() {
 
 } // namespace
 
-void SeedRandom(std::uint32_t seed) { Engine().seed(seed); }
+void SeedRandom(std::uint32_t seed) {
+    Engine().seed(seed);
+}
 
 std::int32_t RandomBelow(std::int32_t n) {
     if (n <= 0)

@@ -36,9 +36,13 @@ std::int32_t &HitsSlot(int athlete) {
 
 } // namespace
 
-std::int32_t HitsOf(int athlete) { return HitsSlot(athlete); }
+std::int32_t HitsOf(int athlete) {
+    return HitsSlot(athlete);
+}
 
-void SeedGenerator() { SeedRandom(ClockSeed()); }
+void SeedGenerator() {
+    SeedRandom(ClockSeed());
+}
 
 VariantTexts NewVariant() {
     VariantTexts texts;

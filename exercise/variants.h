@@ -23,7 +23,7 @@ extern std::int32_t VariantNo;
 
 struct VariantTexts {
     std::array<std::string, AthleteCount> hits; // athletes 1..4, plain decimal digits
-    std::string caption;                       // "вариант N"
+    std::string caption;                        // "вариант N"
 };
 
 // The hits of athlete 1..4; any other number is a programming error and throws.

@@ -18,6 +18,7 @@ build_run=(
 )
 tests=(
   xdotool             # the real-window test moves the pointer and clicks like a user
+  libx11-dev          # the real-window test closes the window as a window manager would
   x11-utils           # xwininfo and xprop read the window's geometry and size hints
   imagemagick         # import takes screenshots of the real window
 )

@@ -34,7 +34,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 } // namespace
 
 TLabel::TLabel(QWidget *parent) : QWidget(parent) {
-    static const bool accessibilityInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    static const bool accessibilityInstalled =
+        (QAccessible::installFactory(accessibleFactory), true);
     Q_UNUSED(accessibilityInstalled);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -85,11 +86,14 @@ QSize TLabel::textExtent() const {
     const QFontMetrics metrics = fontMetrics();
     const QString measured = text_.isEmpty() ? QStringLiteral(" ") : text_;
     if (wrapWidth_ > 0)
-        return metrics.boundingRect(QRect(0, 0, wrapWidth_, Unbounded), textFlags(true), measured).size();
+        return metrics.boundingRect(QRect(0, 0, wrapWidth_, Unbounded), textFlags(true), measured)
+            .size();
     return {metrics.horizontalAdvance(measured), metrics.height()};
 }
 
-void TLabel::fitToText() { resize(textExtent()); }
+void TLabel::fitToText() {
+    resize(textExtent());
+}
 
 void TLabel::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange)

@@ -45,15 +45,15 @@ void TForm1::SBtn_vClick() {
 void TForm1::SBtn_pClick() {
     TLabel *const answers[] = {ui->Lbl_p1, ui->Lbl_p2, ui->Lbl_p3, ui->Lbl_p4};
     for (int athlete = 1; athlete <= 4; ++athlete)
-        answers[athlete - 1]->setText(QString::fromStdString(
-            exercise::FormatFrequency(exercise::HitFrequency(athlete))));
+        answers[athlete - 1]->setText(
+            QString::fromStdString(exercise::FormatFrequency(exercise::HitFrequency(athlete))));
 }
 
 void TForm1::SpeedButton1Click() {
     TLabel *const answers[] = {ui->Lbl_o1, ui->Lbl_o2, ui->Lbl_o3, ui->Lbl_o4};
     for (int athlete = 1; athlete <= 4; ++athlete)
-        answers[athlete - 1]->setText(QString::fromStdString(
-            exercise::FormatFrequency(exercise::MissFrequency(athlete))));
+        answers[athlete - 1]->setText(
+            QString::fromStdString(exercise::FormatFrequency(exercise::MissFrequency(athlete))));
 }
 
 bool TForm1::event(QEvent *event) {

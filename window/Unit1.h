@@ -7,7 +7,6 @@
 // draws four hit counts, the two answer buttons show hit and miss frequencies.
 
 #include <QWidget>
-
 #include <memory>
 
 namespace Ui {

@@ -17,7 +17,9 @@ QLocale numericLocale() {
     return QLocale::c();
 }
 #else
-QLocale numericLocale() { return QLocale::system(); }
+QLocale numericLocale() {
+    return QLocale::system();
+}
 #endif
 
 } // namespace

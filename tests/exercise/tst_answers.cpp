@@ -45,7 +45,8 @@ private slots:
             SetDecimalSeparator(separator);
             for (int athlete = 1; athlete <= 4; ++athlete) {
                 QCOMPARE(FormatFrequency(HitFrequency(athlete)), Hundredths(hits, separator));
-                QCOMPARE(FormatFrequency(MissFrequency(athlete)), Hundredths(100 - hits, separator));
+                QCOMPARE(FormatFrequency(MissFrequency(athlete)),
+                         Hundredths(100 - hits, separator));
             }
         }
     }

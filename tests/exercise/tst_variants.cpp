@@ -2,7 +2,6 @@
 #include "variants.h"
 
 #include <QTest>
-
 #include <limits>
 #include <random>
 #include <set>
@@ -21,7 +20,9 @@ std::int32_t ReferenceDraw(std::mt19937 &engine) {
     return static_cast<std::int32_t>(value % 40);
 }
 
-std::array<std::int32_t, 4> Counts() { return {Hits1, Hits2, Hits3, Hits4}; }
+std::array<std::int32_t, 4> Counts() {
+    return {Hits1, Hits2, Hits3, Hits4};
+}
 
 } // namespace
 
@@ -113,11 +114,14 @@ private slots:
     void variantNumberStopsAtItsLargestValue() {
         const auto largest = std::numeric_limits<std::int32_t>::max();
         VariantNo = largest - 1;
-        QCOMPARE(QString::fromStdString(NewVariant().caption), QStringLiteral("вариант 2147483646"));
+        QCOMPARE(QString::fromStdString(NewVariant().caption),
+                 QStringLiteral("вариант 2147483646"));
         QCOMPARE(VariantNo, largest);
-        QCOMPARE(QString::fromStdString(NewVariant().caption), QStringLiteral("вариант 2147483647"));
+        QCOMPARE(QString::fromStdString(NewVariant().caption),
+                 QStringLiteral("вариант 2147483647"));
         QCOMPARE(VariantNo, largest);
-        QCOMPARE(QString::fromStdString(NewVariant().caption), QStringLiteral("вариант 2147483647"));
+        QCOMPARE(QString::fromStdString(NewVariant().caption),
+                 QStringLiteral("вариант 2147483647"));
         QCOMPARE(VariantNo, largest);
     }
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-QImage grabbed(QWidget &widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage grabbed(QWidget &widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // A green parent with one label on it, so a transparent label's background is recognisable.
 struct LabelOnGreen {
@@ -74,14 +76,16 @@ private slots:
         const QFontMetrics metrics(label.font());
         QVERIFY(label.width() <= 120);
         QVERIFY2(label.height() >= 2 * metrics.height(), "the text must take several lines");
-        QCOMPARE(label.size(), metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap,
-                                                    label.text()).size());
+        QCOMPARE(
+            label.size(),
+            metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap, label.text()).size());
         // A later, shorter text still wraps at the width the form gave, not the shrunk one.
         label.setText("один");
         label.setText("один два три четыре пять");
         QCOMPARE(label.width() <= 120, true);
-        QCOMPARE(label.size(), metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap,
-                                                    label.text()).size());
+        QCOMPARE(
+            label.size(),
+            metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap, label.text()).size());
     }
 
     void transparentLabelPaintsOnlyItsCharacters_data() {

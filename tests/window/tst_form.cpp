@@ -10,7 +10,6 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -19,7 +18,6 @@ const QStringList AnswerLabels = {"Lbl_p1", "Lbl_p2", "Lbl_p3", "Lbl_p4",
                                   "Lbl_o1", "Lbl_o2", "Lbl_o3", "Lbl_o4"};
 const QString Statement = "Четыре спортсмена сделали по 100 выстрелов по мишеням. Для каждого "
                           "спортсмена определите частоту попаданий по мишени и частоту промахов.";
-
 
 QString hitText(int athlete) {
     return QString::fromStdString(exercise::FormatFrequency(exercise::HitFrequency(athlete)));
@@ -185,7 +183,8 @@ private slots:
         }
         QCOMPARE(answers(), QStringList(8, QString()));
         for (const QString &name : AnswerLabels) // an empty label is one blank wide
-            QCOMPARE(child(name)->width(), QFontMetrics(child(name)->font()).horizontalAdvance(' '));
+            QCOMPARE(child(name)->width(),
+                     QFontMetrics(child(name)->font()).horizontalAdvance(' '));
     }
 
     void activatesOnlyOnce() {
@@ -278,6 +277,51 @@ private slots:
         exercise::Hits3 = 61;
         click("SBtn_p");
         QCOMPARE(text("Lbl_p3"), QStringLiteral("0,61"));
+    }
+
+    void tableTextsStandInsideTheirRows_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one character") << "1";
+        QTest::newRow("two digits") << "99";
+        QTest::newRow("three digits") << "100";
+        QTest::newRow("answer") << "0,61";
+    }
+    // The digits land in the table picture's body rows and columns, off every rule.
+    void tableTextsStandInsideTheirRows() {
+        QFETCH(QString, text);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QPoint table = child<TImage>("Image2")->pos();
+        // In the picture's own coordinates: body rows and columns between the white rules.
+        const QRect rows[] = {
+            {0, 74, 780, 39}, {0, 114, 780, 40}, {0, 156, 780, 40}, {0, 198, 780, 38}};
+        const QRect columns[] = {
+            {0, 0, 195, 236}, {196, 0, 195, 236}, {392, 0, 195, 236}, {588, 0, 192, 236}};
+        const char *prefixes[] = {"Label", "Lbl", "Lbl_p", "Lbl_o"};
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                const QString name = column == 0 ? "Label" + QString::number(row + 3)
+                                                 : prefixes[column] + QString::number(row + 1);
+                TLabel *label = child(name);
+                label->setText(text);
+                const QImage shown = form->grab().toImage();
+                // The ink: the label's blue within its own rectangle.
+                QRect ink;
+                const QRect area = label->geometry();
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const QColor c = shown.pixelColor(x, y);
+                        if (c.blue() > 150 && c.red() < 110 && c.green() < 110)
+                            ink |= QRect(x, y, 1, 1);
+                    }
+                QVERIFY2(!ink.isEmpty(), qPrintable(name + " shows no digits"));
+                const QRect inPicture = ink.translated(-table);
+                QVERIFY2(rows[row].contains(inPicture),
+                         qPrintable(name + " leaves its row: " + QString::number(inPicture.y())));
+                QVERIFY2(columns[column].contains(inPicture),
+                         qPrintable(name + " leaves its column"));
+            }
+        }
     }
 
     void screenReaderCanReadAndPress() {
