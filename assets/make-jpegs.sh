@@ -4,7 +4,8 @@
 # Needs: librsvg2-bin (rsvg-convert), netpbm (pngtopnm), libjpeg-turbo-progs (cjpeg).
 #
 # Progressive, 4:4:4 (no chroma subsampling keeps the red rings and the 1 px white rules clean)
-# and quality 90, the lowest at which the rules and the heading letters show no ringing by eye.
+# and quality 90, which leaves no ringing visible beside the rules and the heading letters while
+# keeping each file under 25 KB.
 # cjpeg writes a JFIF 1.01 header with density units 0 and density 1x1 by default.
 set -eu
 cd "$(dirname "$0")"

@@ -26,7 +26,9 @@ void TImage::setPictureResource(const QString &path) {
     update();
 }
 
-QSize TImage::sizeHint() const { return {m_picture.width(), m_picture.height()}; }
+QSize TImage::sizeHint() const {
+    return {m_picture.width(), m_picture.height()};
+}
 
 void TImage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
