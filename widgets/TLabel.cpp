@@ -45,9 +45,9 @@ TLabel::TLabel(QWidget *parent) : QWidget(parent) {
 }
 
 void TLabel::setText(const QString &text) {
-    if (text == text_)
+    if (text == m_text)
         return;
-    text_ = text;
+    m_text = text;
     fitToText();
     update();
     if (QAccessible::isActive()) {
@@ -57,36 +57,36 @@ void TLabel::setText(const QString &text) {
 }
 
 void TLabel::setFontName(const QString &family) {
-    designFont_.family = family;
-    setFont(designFont_.resolve(font()));
+    m_designFont.family = family;
+    setFont(m_designFont.resolve(font()));
 }
 
 void TLabel::setFontHeight(int pixels) {
-    designFont_.pixelHeight = pixels;
-    setFont(designFont_.resolve(font()));
+    m_designFont.pixelHeight = pixels;
+    setFont(m_designFont.resolve(font()));
 }
 
 void TLabel::setColor(const QColor &color) {
-    color_ = color;
+    m_color = color;
     update();
 }
 
 void TLabel::setTransparent(bool transparent) {
-    transparent_ = transparent;
+    m_transparent = transparent;
     setAutoFillBackground(!transparent);
     update();
 }
 
 void TLabel::setWordWrap(bool wrap) {
-    wrapWidth_ = wrap ? width() : 0;
+    m_wrapWidth = wrap ? width() : 0;
     fitToText();
 }
 
 QSize TLabel::textExtent() const {
     const QFontMetrics metrics = fontMetrics();
-    const QString measured = text_.isEmpty() ? QStringLiteral(" ") : text_;
-    if (wrapWidth_ > 0)
-        return metrics.boundingRect(QRect(0, 0, wrapWidth_, Unbounded), textFlags(true), measured)
+    const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
+    if (m_wrapWidth > 0)
+        return metrics.boundingRect(QRect(0, 0, m_wrapWidth, Unbounded), textFlags(true), measured)
             .size();
     return {metrics.horizontalAdvance(measured), metrics.height()};
 }
@@ -102,10 +102,10 @@ void TLabel::changeEvent(QEvent *event) {
 }
 
 void TLabel::paintEvent(QPaintEvent *) {
-    if (text_.isEmpty())
+    if (m_text.isEmpty())
         return;
     QPainter painter(this);
-    painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
-    const QRect area = wrapWidth_ > 0 ? QRect(0, 0, wrapWidth_, height()) : rect();
-    painter.drawText(area, textFlags(wrapWidth_ > 0), text_);
+    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QRect area = m_wrapWidth > 0 ? QRect(0, 0, m_wrapWidth, height()) : rect();
+    painter.drawText(area, textFlags(m_wrapWidth > 0), m_text);
 }

@@ -26,22 +26,22 @@ class TLabel : public QWidget {
 public:
     explicit TLabel(QWidget *parent = nullptr);
 
-    QString text() const { return text_; }
+    QString text() const { return m_text; }
     void setText(const QString &text);
 
-    QString fontName() const { return designFont_.family; }
+    QString fontName() const { return m_designFont.family; }
     void setFontName(const QString &family);
-    int fontHeight() const { return designFont_.pixelHeight; }
+    int fontHeight() const { return m_designFont.pixelHeight; }
     void setFontHeight(int pixels);
 
     // Invalid means the palette's window-text colour.
-    QColor color() const { return color_; }
+    QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
-    bool isTransparent() const { return transparent_; }
+    bool isTransparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
-    bool wordWrap() const { return wrapWidth_ > 0; }
+    bool wordWrap() const { return m_wrapWidth > 0; }
     void setWordWrap(bool wrap);
 
     // The size the label takes for its current text and font.
@@ -55,9 +55,9 @@ protected:
 private:
     void fitToText();
 
-    QString text_;
-    DesignFont designFont_;
-    QColor color_;
-    bool transparent_ = false;
-    int wrapWidth_ = 0;
+    QString m_text;
+    DesignFont m_designFont;
+    QColor m_color;
+    bool m_transparent = false;
+    int m_wrapWidth = 0;
 };

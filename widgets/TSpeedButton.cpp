@@ -8,13 +8,13 @@ TSpeedButton::TSpeedButton(QWidget *parent) : QAbstractButton(parent) {
 }
 
 void TSpeedButton::setFontName(const QString &family) {
-    designFont_.family = family;
-    setFont(designFont_.resolve(font()));
+    m_designFont.family = family;
+    setFont(m_designFont.resolve(font()));
 }
 
 void TSpeedButton::setFontHeight(int pixels) {
-    designFont_.pixelHeight = pixels;
-    setFont(designFont_.resolve(font()));
+    m_designFont.pixelHeight = pixels;
+    setFont(m_designFont.resolve(font()));
 }
 
 QSize TSpeedButton::sizeHint() const {

@@ -17,9 +17,9 @@ class TSpeedButton : public QAbstractButton {
 public:
     explicit TSpeedButton(QWidget *parent = nullptr);
 
-    QString fontName() const { return designFont_.family; }
+    QString fontName() const { return m_designFont.family; }
     void setFontName(const QString &family);
-    int fontHeight() const { return designFont_.pixelHeight; }
+    int fontHeight() const { return m_designFont.pixelHeight; }
     void setFontHeight(int pixels);
 
     QSize sizeHint() const override;
@@ -28,5 +28,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DesignFont designFont_;
+    DesignFont m_designFont;
 };

@@ -62,12 +62,12 @@ bool TForm1::event(QEvent *event) {
         // Not every platform activates a newly shown window (X11 without a window
         // manager never does), so ask for it, and do not wait for it to draw the
         // first variant: the user must never meet the stored texts.
-        if (!activated_)
+        if (!m_activated)
             activateWindow();
         [[fallthrough]];
     case QEvent::WindowActivate:
-        if (!activated_) {
-            activated_ = true;
+        if (!m_activated) {
+            m_activated = true;
             FormActivate();
         }
         break;

@@ -32,5 +32,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
-    bool activated_ = false;
+    bool m_activated = false;
 };
