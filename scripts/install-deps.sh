@@ -3,6 +3,7 @@
 # and with "test" also those the test suite needs. Installs nothing that is already there.
 #   scripts/install-deps.sh        build and run
 #   scripts/install-deps.sh test   build, run and test
+#   scripts/install-deps.sh bench  build, run and the benchmarks (bench/run.sh)
 set -euo pipefail
 
 # package            what it is for
@@ -21,11 +22,25 @@ tests=(
   libx11-dev          # the real-window test closes the window as a window manager would
   x11-utils           # xwininfo and xprop read the window's geometry and size hints
   imagemagick         # import takes screenshots of the real window
+  desktop-file-utils  # desktop-file-validate checks the menu entry
+  appstream           # appstreamcli checks the software-centre metainfo
+  dpkg-dev            # dpkg-shlibdeps, which CPack needs to work out the .deb's dependencies
+)
+bench=(
+  libx11-dev          # the bare Xlib start-up program; the probe's XTest clicks
+  libxcb1-dev         # the probe's round trip on Qt's own X connection
+  libxft-dev          # the bare start-up program draws its strings with Xft
+  libxtst-dev         # the click-to-repaint benchmark presses the buttons through XTest
+  libbenchmark-dev    # Google Benchmark, for the picture decoding benchmarks
+  valgrind            # callgrind counts the instructions to the first frame
+  dbus-daemon         # the benchmarks' own session bus (Qt looks for one at start-up)
 )
 
 wanted=("${build_run[@]}")
 if [[ "${1:-}" == "test" ]]; then
   wanted+=("${tests[@]}")
+elif [[ "${1:-}" == "bench" ]]; then
+  wanted+=("${bench[@]}")
 fi
 
 missing=()

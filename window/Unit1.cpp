@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "DesignFont.h"
 #include "UserDecimalSeparator.h"
 #include "answers.h"
 #include "ui_Unit1.h"
@@ -9,6 +10,10 @@
 #include <QScreen>
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+    // Every control sets its own font, but a label measures itself at each step on the way there;
+    // starting them all from the font most of them end in spares loading two font engines only to
+    // drop them (a tenth of start-up's instructions). Nothing on the form draws in this font.
+    setFont(DesignFont{QStringLiteral("Arial Narrow"), 24}.resolve(font()));
     ui->setupUi(this);
     // A fixed dialog frame: title, system menu and close box; no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

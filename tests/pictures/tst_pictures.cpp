@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -39,10 +40,9 @@ QList<Segment> headerSegments(const QByteArray &jpeg) {
 }
 
 const Segment *findSegment(const QList<Segment> &segments, uchar marker) {
-    for (const Segment &segment : segments)
-        if (segment.marker == marker)
-            return &segment;
-    return nullptr;
+    const auto found = std::find_if(segments.begin(), segments.end(),
+                                    [marker](const Segment &segment) { return segment.marker == marker; });
+    return found == segments.end() ? nullptr : &*found;
 }
 
 QByteArray embeddedCopy(const char *path) {
@@ -356,10 +356,10 @@ void TestPictures::flippedScanBitsNeverHalfFail() {
     QVERIFY(!segments.isEmpty());
     const qsizetype scanData = segments.last().offset + 2 + segments.last().length;
 
-    static int diagnostics;
     int failed = 0;
     constexpr int trials = 40;
     {
+        static int diagnostics;
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext &, const QString &message) {
                 if (decodeDiagnostic.match(message).hasMatch())

@@ -27,6 +27,9 @@ struct LabelOnGreen {
         label->setFontHeight(24);
         label->setColor(Qt::blue);
     }
+    // The label belongs to the parent widget, which cannot be copied either.
+    LabelOnGreen(const LabelOnGreen &) = delete;
+    LabelOnGreen &operator=(const LabelOnGreen &) = delete;
 };
 
 } // namespace

@@ -9,12 +9,21 @@ fail() {
 }
 
 # wait_for_window NAME [SECONDS]: prints the id of the first visible window titled NAME.
+# Polls rather than using --sync: a search aborts on an X error when a window it
+# looks at vanishes, which toolkits' short-lived start-up windows do.
 wait_for_window() {
-  local id pattern
+  local id pattern deadline
   pattern=$(sed 's/[][\\.*^$()+?{}|]/\\&/g' <<<"$1")
-  id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^${pattern}\$" | head -n1) ||
-    return 1
-  [[ -n "$id" ]] && echo "$id"
+  deadline=$((SECONDS + ${2:-20}))
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --name "^${pattern}\$" 2>/dev/null | head -n1) || true
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 # screenshot WINDOW FILE: the window's client area as a PNG.

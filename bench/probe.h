@@ -1,0 +1,48 @@
+#pragma once
+// Instrumentation for the Qt start-up programs of the benchmarks (ours and the stock one).
+//
+// ProbeApplication stands where the program's QApplication stands. It watches one top-level
+// widget and, after the first synchronisation of its backing store that leaves every visible
+// control painted and ready() true, makes one round trip to the X server (so the flushed pixels
+// are on the server, not in a queue) and prints, on one line,
+//   frame_mono_ns=<CLOCK_MONOTONIC at that moment> hwm_kib=<VmHWM at that moment>
+// then ends the process at once. The launcher subtracts its own clock reading taken just before
+// exec. Given "--clicks N" the program instead stays and, through XTest on a second X
+// connection, clicks each of `buttons` N times, timing each release to the completed repaint of
+// the window; it prints one "click ..." line per button and ends.
+
+#include <QApplication>
+#include <QStringList>
+#include <functional>
+#include <set>
+#include <vector>
+
+class QWidget;
+
+class ProbeApplication : public QApplication {
+public:
+    ProbeApplication(int &argc, char **argv);
+
+    void watch(QWidget *window, std::function<bool()> ready, QStringList buttons);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void afterSync();
+    bool everyControlPainted() const;
+    void runClicks();
+    bool waitUntil(const std::function<bool()> &condition);
+
+    QWidget *window_ = nullptr;
+    std::function<bool()> ready_;
+    QStringList buttons_;
+    std::set<const QWidget *> painted_;
+    int clicks_ = 0;
+    bool frameSeen_ = false;
+    long syncs_ = 0; // completed backing-store synchronisations of the window
+};
+
+// Monotonic clock in nanoseconds, the same clock the launcher reads.
+long long monotonicNs();
+// The process's peak resident set so far, in KiB (VmHWM); -1 if unreadable.
+long peakRssKib();

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Static analysis of all our C++ (program, tests, fuzz target, benchmarks) with cppcheck:
+# warnings, style and performance. Any finding fails. A finding that is wrong is silenced where
+# it stands, with "// cppcheck-suppress <id>" and the reason on the line above.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sources=()
+for dir in exercise widgets window assets tests fuzz bench; do
+  [[ -d "$dir" ]] && sources+=("$dir")
+done
+
+cppcheck --enable=warning,style,performance --std=c++20 --language=c++ \
+  --library=scripts/cppcheck-qtest.cfg --library=qt \
+  -I exercise -I widgets -I window -I assets \
+  --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" "${sources[@]}"

@@ -1,0 +1,133 @@
+// The window in environments a desk may have: each case starts window_probe in a process of its
+// own, since Qt reads the locale, the scale factor and the fonts once at start-up.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Settings = QList<QPair<QString, QString>>; // empty value: unset
+
+// The answer text for a count out of 100, written out by hand: "1", "0", or "0" + separator +
+// the hundredths without a trailing zero.
+QString frequencyText(int count, const QString &separator) {
+    if (count == 100)
+        return QStringLiteral("1");
+    if (count == 0)
+        return QStringLiteral("0");
+    QString hundredths = QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
+    if (hundredths.endsWith(QLatin1Char('0')))
+        hundredths.chop(1);
+    return QStringLiteral("0") + separator + hundredths;
+}
+
+} // namespace
+
+class tst_OddEnvironments : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_noNarrowFonts; // a fontconfig set-up with no "Arial Narrow" and no stand-in for it
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_noNarrowFonts = m_dir.filePath(QStringLiteral("fonts.conf"));
+        QFile conf(m_noNarrowFonts);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont>
+    <rejectfont>
+      <glob>*Narrow*</glob>
+      <pattern><patelt name="family"><string>Arial Narrow</string></patelt></pattern>
+      <pattern><patelt name="family"><string>Liberation Sans Narrow</string></patelt></pattern>
+    </rejectfont>
+  </selectfont>
+</fontconfig>
+)");
+    }
+
+    void windowWorks_data() {
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<bool>("narrowFont");
+
+        QTest::newRow("usual desk") << Settings{} << "." << 1 << true;
+        QTest::newRow("garbage LC_ALL")
+            << Settings{{"LC_ALL", "!!no_such@locale..%"}, {"LANG", "ru_RU.UTF-8"}} << "." << 1
+            << true;
+        // Persian writes U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8.
+        QTest::newRow("non-ASCII decimal symbol")
+            << Settings{{"LC_ALL", "fa_IR.UTF-8"}} << "\u066b" << 1 << true;
+        QTest::newRow("scale factor 2") << Settings{{"QT_SCALE_FACTOR", "2"}} << "." << 2 << true;
+        QTest::newRow("no Arial Narrow") << Settings{{"FONTCONFIG_FILE", "<no narrow>"}} << "."
+                                         << 1 << false;
+        QTest::newRow("all at once")
+            << Settings{{"LC_ALL", "fa_IR.UTF-8"},
+                        {"QT_SCALE_FACTOR", "2"},
+                        {"FONTCONFIG_FILE", "<no narrow>"}}
+            << "\u066b" << 2 << false;
+    }
+    void windowWorks() {
+        QFETCH(Settings, settings);
+        QFETCH(QString, separator);
+        QFETCH(int, ratio);
+        QFETCH(bool, narrowFont);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_NUMERIC"));
+        for (const auto &[name, value] : settings) {
+            if (value.isEmpty())
+                environment.remove(name);
+            else
+                environment.insert(name, value == "<no narrow>" ? m_noNarrowFonts : value);
+        }
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(RELFREQ_WINDOW_PROBE), {});
+        QVERIFY2(probe.waitForFinished(60000), "the probe did not finish");
+        const QString errors = QString::fromUtf8(probe.readAllStandardError());
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+                 qPrintable(errors));
+
+        QHash<QString, QString> shown;
+        for (const QString &line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n'))
+            if (const qsizetype equals = line.indexOf('='); equals > 0)
+                shown.insert(line.left(equals), line.mid(equals + 1));
+
+        QCOMPARE(shown.value("caption"), QStringLiteral("вариант 1"));
+        const QStringList hits = shown.value("hits").split(' ');
+        QCOMPARE(hits.size(), 4);
+        QStringList hitAnswers, missAnswers;
+        for (const QString &text : hits) {
+            bool ok = false;
+            const int count = text.toInt(&ok);
+            QVERIFY2(ok && count >= 61 && count <= 100, qPrintable(text));
+            hitAnswers << frequencyText(count, separator);
+            missAnswers << frequencyText(100 - count, separator);
+        }
+        QCOMPARE(shown.value("hitAnswers"), hitAnswers.join(' '));
+        QCOMPARE(shown.value("missAnswers"), missAnswers.join(' '));
+
+        QCOMPARE(shown.value("size"), QStringLiteral("784x562"));
+        QCOMPARE(shown.value("ratio"), QString::number(ratio));
+        QCOMPARE(shown.value("shot"), QStringLiteral("%1x%2").arg(784 * ratio).arg(562 * ratio));
+        QCOMPARE(shown.value("unfitLabels"), QString());
+        // Both pictures were decoded and drawn: a photo-like area, not a flat fill.
+        QVERIFY2(shown.value("marksmanColours").toInt() > 100, qPrintable(shown.value("marksmanColours")));
+        QVERIFY2(shown.value("tableColours").toInt() > 100, qPrintable(shown.value("tableColours")));
+
+        const QString family = shown.value("captionFamily");
+        if (narrowFont)
+            QCOMPARE(family, QStringLiteral("Liberation Sans Narrow"));
+        else
+            QVERIFY2(!family.isEmpty() && !family.contains("Narrow"), qPrintable(family));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OddEnvironments)
+#include "tst_odd_environments.moc"

@@ -1,0 +1,79 @@
+// Starts the exercise window the way the program does, in whatever environment it was given,
+// shows both answers and prints what the window shows as "key=value" lines (UTF-8) for
+// tst_odd_environments to judge. Exit code 0 once the window was shown and answered.
+#include "StartupDiagnostics.h"
+#include "TLabel.h"
+#include "TSpeedButton.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+void print(const char *key, const QString &value) {
+    std::printf("%s=%s\n", key, value.toUtf8().constData());
+}
+
+QString texts(const TForm1 &form, const char *prefix) {
+    QStringList shown;
+    for (int i = 1; i <= 4; ++i)
+        shown << form.findChild<TLabel *>(QLatin1String(prefix) + QString::number(i))->text();
+    return shown.join(QLatin1Char(' '));
+}
+
+// Distinct colours within a window area given in window coordinates: a picture that was drawn
+// has many, an unpainted or flat area one or two.
+int colours(const QImage &shot, const QRect &area) {
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+    QSet<QRgb> seen;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            seen.insert(shot.pixel(x, y));
+    return int(seen.size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    StartupDiagnostics diagnostics;
+    QApplication application(argc, argv);
+    diagnostics.release();
+
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 2;
+    const QPoint inside(20, 10);
+    QTest::mouseClick(form.findChild<TSpeedButton *>(QStringLiteral("SBtn_p")), Qt::LeftButton,
+                      {}, inside);
+    QTest::mouseClick(form.findChild<TSpeedButton *>(QStringLiteral("SpeedButton1")),
+                      Qt::LeftButton, {}, inside);
+
+    const auto *caption = form.findChild<TLabel *>(QStringLiteral("Label2"));
+    print("caption", caption->text());
+    print("hits", texts(form, "Lbl"));
+    print("hitAnswers", texts(form, "Lbl_p"));
+    print("missAnswers", texts(form, "Lbl_o"));
+    print("captionFamily", QFontInfo(caption->font()).family());
+    print("size", QStringLiteral("%1x%2").arg(form.width()).arg(form.height()));
+    print("ratio", QString::number(form.devicePixelRatioF()));
+
+    QStringList unfit;
+    for (const TLabel *label : form.findChildren<TLabel *>())
+        if (label->size() != label->textExtent())
+            unfit << label->objectName();
+    print("unfitLabels", unfit.join(QLatin1Char(' ')));
+
+    const QImage shot = form.grab().toImage();
+    print("shot", QStringLiteral("%1x%2").arg(shot.width()).arg(shot.height()));
+    print("marksmanColours", QString::number(colours(shot, {8, 8, 200, 200})));
+    print("tableColours", QString::number(colours(shot, {2, 251, 780, 236})));
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "StartupDiagnostics.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+// One holder per process; Qt may log from any thread.
+std::mutex heldLock;
+std::vector<HeldMessage> held;
+bool holding = false;
+QtMessageHandler previousHandler = nullptr;
+
+QByteArray copyOf(const char *text) { return text ? QByteArray(text) : QByteArray(); }
+
+[[noreturn]] void giveUp(const QString &fatalMessage) {
+    QStringList messages;
+    {
+        const std::lock_guard lock(heldLock);
+        for (const HeldMessage &message : held)
+            messages << QString::fromUtf8(message.category) + QStringLiteral(": ") + message.text;
+    }
+    const DisplayEnvironment environment{qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                         qEnvironmentVariable("DISPLAY"),
+                                         qEnvironmentVariable("WAYLAND_DISPLAY")};
+    QString line = QStringLiteral("relfreq: cannot open the window: ") +
+                   windowFailureReason(messages, fatalMessage, environment);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    // Not exit(): the toolkit is half made, and running its destructors now is not safe.
+    std::_Exit(1);
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type == QtFatalMsg)
+        giveUp(text);
+    const std::lock_guard lock(heldLock);
+    held.push_back({type, copyOf(context.file), context.line, copyOf(context.function),
+                    copyOf(context.category), text});
+}
+
+} // namespace
+
+StartupDiagnostics::StartupDiagnostics() {
+    if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS") ||
+        qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
+        return;
+    const std::lock_guard lock(heldLock);
+    if (holding)
+        return;
+    holding = true;
+    previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+StartupDiagnostics::~StartupDiagnostics() { release(); }
+
+void StartupDiagnostics::release() {
+    std::vector<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldLock);
+        if (!holding)
+            return;
+        holding = false;
+        qInstallMessageHandler(previousHandler);
+        messages.swap(held);
+    }
+    // Through qt_message_output, so the restored handler formats them as if they came just now.
+    for (const HeldMessage &message : messages) {
+        const QMessageLogContext context(
+            message.file.isNull() ? nullptr : message.file.constData(), message.line,
+            message.function.isNull() ? nullptr : message.function.constData(),
+            message.category.isNull() ? nullptr : message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
+QString windowFailureReason(const QStringList &heldMessages, const QString &fatalMessage,
+                            const DisplayEnvironment &environment) {
+    // The wording of Qt 6's platform plugins and of QGuiApplication when none starts.
+    static const QRegularExpression missingPlugin(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression failedPlugin(
+        QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression xcbConnect(
+        QStringLiteral("^qt\\.qpa\\.xcb: could not connect to display ?(.*)$"));
+
+    for (const QString &message : heldMessages) {
+        if (const auto match = xcbConnect.match(message); match.hasMatch()) {
+            const QString display = match.captured(1).trimmed();
+            if (!display.isEmpty())
+                return QStringLiteral("no X server answers on display %1").arg(display);
+            if (environment.waylandDisplay.isEmpty())
+                return QStringLiteral("there is no display (DISPLAY and WAYLAND_DISPLAY are not "
+                                      "set)");
+            return QStringLiteral("DISPLAY is not set, and no Wayland platform took "
+                                  "WAYLAND_DISPLAY %1")
+                .arg(environment.waylandDisplay);
+        }
+    }
+    for (const QString &message : heldMessages) {
+        if (const auto match = missingPlugin.match(message); match.hasMatch())
+            return QStringLiteral("there is no display platform \"%1\" (QT_QPA_PLATFORM)")
+                .arg(match.captured(1));
+    }
+    for (const QString &message : heldMessages) {
+        if (const auto match = failedPlugin.match(message); match.hasMatch())
+            return QStringLiteral("the display platform \"%1\" did not start")
+                .arg(match.captured(1));
+    }
+    if (environment.platform.isEmpty() && environment.display.isEmpty() &&
+        environment.waylandDisplay.isEmpty())
+        return QStringLiteral("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+    // Qt's own sentence ends in advice to reinstall, which is never the cure here.
+    if (fatalMessage.contains(QStringLiteral("no Qt platform plugin could be initialized")))
+        return QStringLiteral("no display platform could start");
+    const QString firstLine = fatalMessage.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return firstLine.isEmpty() ? QStringLiteral("the toolkit gave up without saying why")
+                               : firstLine;
+}
