@@ -144,9 +144,9 @@ void ProbeApplication::runClicks() {
         std::vector<long long> times;
         times.reserve(std::size_t(clicks_));
         for (int i = 0; i < clicks_; ++i) {
+            const long pressedAt = syncs_;
             pointer.moveTo(centre.x(), centre.y());
             pointer.pressLeft();
-            const long pressedAt = syncs_;
             // The sunken look is painted synchronously on press.
             if (!waitUntil([&] { return button->isDown() && syncs_ > pressedAt; })) {
                 pointer.releaseLeft();
@@ -155,9 +155,8 @@ void ProbeApplication::runClicks() {
             clickedAtSync = -1;
             const long long start = monotonicNs();
             pointer.releaseLeft();
-            if (!waitUntil([&] { return clickedAtSync >= 0 && syncs_ > clickedAtSync; })) {
+            if (!waitUntil([&] { return clickedAtSync >= 0 && syncs_ > clickedAtSync; }))
                 die("the click was not repainted");
-            }
             roundTrip();
             times.push_back(monotonicNs() - start);
         }

@@ -25,6 +25,10 @@ tests=(
   desktop-file-utils  # desktop-file-validate checks the menu entry
   appstream           # appstreamcli checks the software-centre metainfo
   dpkg-dev            # dpkg-shlibdeps, which CPack needs to work out the .deb's dependencies
+  valgrind            # memcheck over the offscreen window suites (memcheck_* tests)
+  cppcheck            # static analysis of our C++ (scripts/cppcheck.sh, the cppcheck test)
+  clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
+  libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
 )
 bench=(
   libx11-dev          # the bare Xlib start-up program; the probe's XTest clicks
