@@ -147,7 +147,9 @@ void ProbeApplication::runClicks() {
             const long pressedAt = syncs_;
             pointer.moveTo(centre.x(), centre.y());
             pointer.pressLeft();
-            // The sunken look is painted synchronously on press.
+            // The sunken look is painted synchronously on press. (waitUntil runs the event loop,
+            // which moves syncs_ on; cppcheck cannot see that.)
+            // cppcheck-suppress knownConditionTrueFalse
             if (!waitUntil([&] { return button->isDown() && syncs_ > pressedAt; })) {
                 pointer.releaseLeft();
                 die("the press was not painted");
@@ -155,6 +157,8 @@ void ProbeApplication::runClicks() {
             clickedAtSync = -1;
             const long long start = monotonicNs();
             pointer.releaseLeft();
+            // The clicked() handler sets clickedAtSync from inside waitUntil's event loop.
+            // cppcheck-suppress knownConditionTrueFalse
             if (!waitUntil([&] { return clickedAtSync >= 0 && syncs_ > clickedAtSync; }))
                 die("the click was not repainted");
             roundTrip();
