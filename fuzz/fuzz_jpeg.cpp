@@ -15,7 +15,9 @@ namespace {
 
 int warnings = 0;
 
-void countMessage(QtMsgType, const QMessageLogContext &, const QString &) { ++warnings; }
+void countMessage(QtMsgType, const QMessageLogContext &, const QString &) {
+    ++warnings;
+}
 
 void check(bool promise, const char *what) {
     if (!promise) {

@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if ! command -v cppcheck >/dev/null; then
+  echo "cppcheck is not installed: run scripts/install-deps.sh test" >&2
+  exit 1
+fi
+
 sources=()
 for dir in exercise widgets window assets tests fuzz bench; do
   [[ -d "$dir" ]] && sources+=("$dir")

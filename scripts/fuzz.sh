@@ -3,7 +3,9 @@
 # bounded time, starting from the two embedded pictures.
 #   scripts/fuzz.sh [SECONDS [LIBFUZZER-OPTION...]]   default 60 s; 0 means no time limit
 # The corpus it grows stays in build-fuzz/corpus for the next run; an input that crashes, leaks
-# or times out is written to build-fuzz/artifacts/ and the script fails.
+# or times out is written to build-fuzz/artifacts/ and the script fails. Options after SECONDS go
+# to libFuzzer, e.g. "-jobs=10 -workers=10 -runs=2100000" for a long run on many cores (its logs:
+# build-fuzz/fuzz-N.log).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,7 @@ rm -rf "$build/seeds"
 mkdir -p "$build/seeds" "$build/corpus" "$build/artifacts"
 cp assets/marksman.jpg assets/answer_table.jpg "$build/seeds/"
 
-"$build/fuzz_jpeg" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -dict=fuzz/jpeg.dict -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$@" \
-  "$build/corpus" "$build/seeds"
+# From inside the build tree, so that the logs of -jobs runs (fuzz-N.log) land there too.
+cd "$build"
+./fuzz_jpeg -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -dict=../fuzz/jpeg.dict \
+  -artifact_prefix=artifacts/ -print_final_stats=1 "$@" corpus seeds

@@ -27,6 +27,7 @@ tests=(
   dpkg-dev            # dpkg-shlibdeps, which CPack needs to work out the .deb's dependencies
   valgrind            # memcheck over the offscreen window suites (memcheck_* tests)
   cppcheck            # static analysis of our C++ (scripts/cppcheck.sh, the cppcheck test)
+  clang-format        # the formatting check against .clang-format (the format test)
   clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
 )

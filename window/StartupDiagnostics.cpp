@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,70 +27,18 @@ std::vector<HeldMessage> held;
 bool holding = false;
 QtMessageHandler previousHandler = nullptr;
 
-QByteArray copyOf(const char *text) { return text ? QByteArray(text) : QByteArray(); }
-
-[[noreturn]] void giveUp(const QString &fatalMessage) {
-    QStringList messages;
-    {
-        const std::lock_guard lock(heldLock);
-        for (const HeldMessage &message : held)
-            messages << QString::fromUtf8(message.category) + QStringLiteral(": ") + message.text;
-    }
-    const DisplayEnvironment environment{qEnvironmentVariable("QT_QPA_PLATFORM"),
-                                         qEnvironmentVariable("DISPLAY"),
-                                         qEnvironmentVariable("WAYLAND_DISPLAY")};
-    QString line = QStringLiteral("relfreq: cannot open the window: ") +
-                   windowFailureReason(messages, fatalMessage, environment);
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-    // Not exit(): the toolkit is half made, and running its destructors now is not safe.
-    std::_Exit(1);
+QByteArray copyOf(const char *text) {
+    return text ? QByteArray(text) : QByteArray();
 }
 
-void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-    if (type == QtFatalMsg)
-        giveUp(text);
-    const std::lock_guard lock(heldLock);
-    held.push_back({type, copyOf(context.file), context.line, copyOf(context.function),
-                    copyOf(context.category), text});
-}
-
-} // namespace
-
-StartupDiagnostics::StartupDiagnostics() {
-    if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS") ||
-        qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
-        return;
-    const std::lock_guard lock(heldLock);
-    if (holding)
-        return;
-    holding = true;
-    previousHandler = qInstallMessageHandler(holdMessage);
-}
-
-StartupDiagnostics::~StartupDiagnostics() { release(); }
-
-void StartupDiagnostics::release() {
-    std::vector<HeldMessage> messages;
-    {
-        const std::lock_guard lock(heldLock);
-        if (!holding)
-            return;
-        holding = false;
-        qInstallMessageHandler(previousHandler);
-        messages.swap(held);
-    }
-    // Through qt_message_output, so the restored handler formats them as if they came just now.
-    for (const HeldMessage &message : messages) {
-        const QMessageLogContext context(
-            message.file.isNull() ? nullptr : message.file.constData(), message.line,
-            message.function.isNull() ? nullptr : message.function.constData(),
-            message.category.isNull() ? nullptr : message.category.constData());
-        qt_message_output(message.type, context, message.text);
-    }
-}
+// Why the window could not open, for the one line: from the messages Qt gave before giving up
+// (oldest first, each as "category: text"), the fatal message itself and the environment that
+// chose the display.
+struct DisplayEnvironment {
+    QString platform;       // QT_QPA_PLATFORM
+    QString display;        // DISPLAY
+    QString waylandDisplay; // WAYLAND_DISPLAY
+};
 
 QString windowFailureReason(const QStringList &heldMessages, const QString &fatalMessage,
                             const DisplayEnvironment &environment) {
@@ -132,4 +82,80 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
     const QString firstLine = fatalMessage.section(QLatin1Char('\n'), 0, 0).trimmed();
     return firstLine.isEmpty() ? QStringLiteral("the toolkit gave up without saying why")
                                : firstLine;
+}
+
+[[noreturn]] void giveUp(const QString &fatalMessage) {
+    QStringList messages;
+    {
+        const std::lock_guard lock(heldLock);
+        for (const HeldMessage &message : held)
+            messages << QString::fromUtf8(message.category) + QStringLiteral(": ") + message.text;
+    }
+    const DisplayEnvironment environment{qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                         qEnvironmentVariable("DISPLAY"),
+                                         qEnvironmentVariable("WAYLAND_DISPLAY")};
+    QString line = QStringLiteral("relfreq: cannot open the window: ") +
+                   windowFailureReason(messages, fatalMessage, environment);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    // Not exit(): the toolkit is half made, and running its destructors now is not safe.
+    std::_Exit(1);
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    {
+        std::unique_lock lock(heldLock);
+        if (holding) {
+            if (type == QtFatalMsg) {
+                lock.unlock();
+                giveUp(text);
+            }
+            held.push_back({type, copyOf(context.file), context.line, copyOf(context.function),
+                            copyOf(context.category), text});
+            return;
+        }
+    }
+    // Another thread got here just as start-up was released: after the held ones, as usual.
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
+StartupDiagnostics::StartupDiagnostics() {
+    if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS") ||
+        qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
+        return;
+    const std::lock_guard lock(heldLock);
+    if (holding)
+        return;
+    holding = true;
+    m_holds = true;
+    // Qt 6 hands back its default handler when none was installed, never null.
+    previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+StartupDiagnostics::~StartupDiagnostics() {
+    release();
+}
+
+void StartupDiagnostics::release() {
+    if (!m_holds)
+        return;
+    m_holds = false;
+    // Under the lock, so that a message another thread gives meanwhile comes after these.
+    const std::lock_guard lock(heldLock);
+    holding = false;
+    qInstallMessageHandler(previousHandler);
+    std::vector<HeldMessage> messages;
+    messages.swap(held);
+    // Through qt_message_output, so the restored handler formats them as if they came just now.
+    for (const HeldMessage &message : messages) {
+        const QMessageLogContext context(
+            message.file.isNull() ? nullptr : message.file.constData(), message.line,
+            message.function.isNull() ? nullptr : message.function.constData(),
+            message.category.isNull() ? nullptr : message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }

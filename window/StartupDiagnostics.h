@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 // Start-up that ends in one plain line instead of an abort.
 //
 // While an instance holds (from construction until release()), everything the toolkit says is
@@ -22,15 +19,7 @@ public:
     StartupDiagnostics &operator=(const StartupDiagnostics &) = delete;
 
     void release();
-};
 
-// Why the window could not open, for the one line: from the messages Qt gave before giving up
-// (oldest first, each as "category: text"), the fatal message itself and the environment that
-// chose the display.
-struct DisplayEnvironment {
-    QString platform;       // QT_QPA_PLATFORM
-    QString display;        // DISPLAY
-    QString waylandDisplay; // WAYLAND_DISPLAY
+private:
+    bool m_holds = false; // this instance installed the holder and has not released it
 };
-QString windowFailureReason(const QStringList &heldMessages, const QString &fatalMessage,
-                            const DisplayEnvironment &environment);

@@ -40,8 +40,9 @@ QList<Segment> headerSegments(const QByteArray &jpeg) {
 }
 
 const Segment *findSegment(const QList<Segment> &segments, uchar marker) {
-    const auto found = std::find_if(segments.begin(), segments.end(),
-                                    [marker](const Segment &segment) { return segment.marker == marker; });
+    const auto found =
+        std::find_if(segments.begin(), segments.end(),
+                     [marker](const Segment &segment) { return segment.marker == marker; });
     return found == segments.end() ? nullptr : &*found;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Settings = QList<QPair<QString, QString>>; // empty value: unset
+using Settings = QList<QPair<QString, QString>>; // variable, value
 
 // The answer text for a count out of 100, written out by hand: "1", "0", or "0" + separator +
 // the hundredths without a trailing zero.
@@ -64,13 +64,12 @@ private slots:
         QTest::newRow("non-ASCII decimal symbol")
             << Settings{{"LC_ALL", "fa_IR.UTF-8"}} << "\u066b" << 1 << true;
         QTest::newRow("scale factor 2") << Settings{{"QT_SCALE_FACTOR", "2"}} << "." << 2 << true;
-        QTest::newRow("no Arial Narrow") << Settings{{"FONTCONFIG_FILE", "<no narrow>"}} << "."
-                                         << 1 << false;
-        QTest::newRow("all at once")
-            << Settings{{"LC_ALL", "fa_IR.UTF-8"},
-                        {"QT_SCALE_FACTOR", "2"},
-                        {"FONTCONFIG_FILE", "<no narrow>"}}
-            << "\u066b" << 2 << false;
+        QTest::newRow("no Arial Narrow")
+            << Settings{{"FONTCONFIG_FILE", "<no narrow>"}} << "." << 1 << false;
+        QTest::newRow("all at once") << Settings{{"LC_ALL", "fa_IR.UTF-8"},
+                                                 {"QT_SCALE_FACTOR", "2"},
+                                                 {"FONTCONFIG_FILE", "<no narrow>"}}
+                                     << "\u066b" << 2 << false;
     }
     void windowWorks() {
         QFETCH(Settings, settings);
@@ -80,12 +79,8 @@ private slots:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("LC_NUMERIC"));
-        for (const auto &[name, value] : settings) {
-            if (value.isEmpty())
-                environment.remove(name);
-            else
-                environment.insert(name, value == "<no narrow>" ? m_noNarrowFonts : value);
-        }
+        for (const auto &[name, value] : settings)
+            environment.insert(name, value == "<no narrow>" ? m_noNarrowFonts : value);
         QProcess probe;
         probe.setProcessEnvironment(environment);
         probe.start(QStringLiteral(RELFREQ_WINDOW_PROBE), {});
@@ -118,8 +113,10 @@ private slots:
         QCOMPARE(shown.value("shot"), QStringLiteral("%1x%2").arg(784 * ratio).arg(562 * ratio));
         QCOMPARE(shown.value("unfitLabels"), QString());
         // Both pictures were decoded and drawn: a photo-like area, not a flat fill.
-        QVERIFY2(shown.value("marksmanColours").toInt() > 100, qPrintable(shown.value("marksmanColours")));
-        QVERIFY2(shown.value("tableColours").toInt() > 100, qPrintable(shown.value("tableColours")));
+        QVERIFY2(shown.value("marksmanColours").toInt() > 100,
+                 qPrintable(shown.value("marksmanColours")));
+        QVERIFY2(shown.value("tableColours").toInt() > 100,
+                 qPrintable(shown.value("tableColours")));
 
         const QString family = shown.value("captionFamily");
         if (narrowFont)

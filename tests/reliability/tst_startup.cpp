@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <thread>
 #include <vector>
@@ -31,7 +32,8 @@ void record(QtMsgType type, const QMessageLogContext &context, const QString &te
 QString deadDisplay() {
     for (int number = 731; number < 831; ++number) {
         const QString n = QString::number(number);
-        if (!QFileInfo::exists("/tmp/.X11-unix/X" + n) && !QFileInfo::exists("/tmp/.X" + n + "-lock"))
+        if (!QFileInfo::exists("/tmp/.X11-unix/X" + n) &&
+            !QFileInfo::exists("/tmp/.X" + n + "-lock"))
             return ':' + n;
     }
     qFatal("no free X display number found");
@@ -58,6 +60,7 @@ class tst_Startup : public QObject {
 private slots:
     void heldMessagesArePassedOnInOrder() {
         const QtMessageHandler testHandler = qInstallMessageHandler(record);
+        const auto restore = qScopeGuard([testHandler] { qInstallMessageHandler(testHandler); });
         received.clear();
         {
             StartupDiagnostics diagnostics;
@@ -83,11 +86,10 @@ private slots:
 
             qWarning("after release");
             QCOMPARE(received.size(), std::size_t(5)); // straight through now
-            diagnostics.release();        // a second release passes nothing on twice
+            diagnostics.release();                     // a second release passes nothing on twice
             QCOMPARE(received.size(), std::size_t(5));
         }
         QCOMPARE(received.size(), std::size_t(5)); // nor does the destructor
-        qInstallMessageHandler(testHandler);
     }
 
     void noWindowIsOneLineAndExitCodeOne_data() {
@@ -129,8 +131,8 @@ private slots:
     // A good start hands on what Qt said while starting, once.
     void goodStartKeepsTheToolkitsMessages() {
         QProcess program;
-        program.setProcessEnvironment(programEnvironment(
-            {"QT_QPA_PLATFORM=offscreen", "QT_STYLE_OVERRIDE=nosuchstyle"}));
+        program.setProcessEnvironment(
+            programEnvironment({"QT_QPA_PLATFORM=offscreen", "QT_STYLE_OVERRIDE=nosuchstyle"}));
         program.start(QStringLiteral(RELFREQ_PROGRAM), {});
         QVERIFY(program.waitForStarted());
         const QString expected =

@@ -50,8 +50,8 @@ int main(int argc, char *argv[]) {
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
     const QPoint inside(20, 10);
-    QTest::mouseClick(form.findChild<TSpeedButton *>(QStringLiteral("SBtn_p")), Qt::LeftButton,
-                      {}, inside);
+    QTest::mouseClick(form.findChild<TSpeedButton *>(QStringLiteral("SBtn_p")), Qt::LeftButton, {},
+                      inside);
     QTest::mouseClick(form.findChild<TSpeedButton *>(QStringLiteral("SpeedButton1")),
                       Qt::LeftButton, {}, inside);
 

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fails, naming the files, when any of our tracked C++ differs from .clang-format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+unformatted=()
+while IFS= read -r -d '' file; do
+  clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done < <(git ls-files -z '*.cpp' '*.h')
+if ((${#unformatted[@]} > 0)); then
+  printf 'clang-format would change: %s\n' "${unformatted[@]}" >&2
+  exit 1
+fi
