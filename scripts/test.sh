@@ -8,13 +8,26 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log" "$log.fuzz"' EXIT
 for preset in default sanitize; do
   echo "== ${preset} build"
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}" --parallel "${jobs}"
-  ctest --preset "${preset}" --parallel "${jobs}"
+  ctest --preset "${preset}" --parallel "${jobs}" | tee -a "$log"
 done
 
 # The picture decoder on arbitrary bytes, for a bounded time (a long run is done by hand).
+# Its progress lines go to a log; the verdict and the final statistics are shown.
 echo "== fuzz (60 s)"
-scripts/fuzz.sh 60
+if ! scripts/fuzz.sh 60 >"$log.fuzz" 2>&1; then
+  tail -n 40 "$log.fuzz"
+  echo "fuzzing found a failing input (see build-fuzz/artifacts/)"
+  exit 1
+fi
+grep -E '^(Done|stat::)' "$log.fuzz"
+
+# One closing line over both builds (ctest has already failed the script on any failure).
+total=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$log" | awk '{ n += $1 } END { print n }')
+skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
+echo "$((total - skipped)) passed, 0 failed, ${skipped} skipped"
