@@ -27,6 +27,13 @@ if ! scripts/fuzz.sh 60 >"$log.fuzz" 2>&1; then
 fi
 grep -E '^(Done|stat::)' "$log.fuzz"
 
+# The benchmarks are only built, so that they keep compiling; bench/run.sh runs them.
+echo "== benchmarks (built, not run)"
+scripts/install-deps.sh bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELFREQ_BUILD_BENCH=ON \
+  -DRELFREQ_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench --parallel "${jobs}"
+
 # One closing line over both builds (ctest has already failed the script on any failure).
 total=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$log" | awk '{ n += $1 } END { print n }')
 skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
