@@ -11,6 +11,8 @@
 // connection, clicks each of `buttons` N times, timing each release to the completed repaint of
 // the window; it prints one "click ..." line per button and ends.
 
+#include "measure.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <functional>
@@ -41,8 +43,3 @@ private:
     bool frameSeen_ = false;
     long syncs_ = 0; // completed backing-store synchronisations of the window
 };
-
-// Monotonic clock in nanoseconds, the same clock the launcher reads.
-long long monotonicNs();
-// The process's peak resident set so far, in KiB (VmHWM); -1 if unreadable.
-long peakRssKib();

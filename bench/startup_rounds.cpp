@@ -8,6 +8,8 @@
 // exits. Printed, one line each:
 //   startup NAME median_ms= min_ms= max_ms= rss_median_mib= rss_max_mib=
 //   ratio FIRST/NAME median= min= max=     (per-round pairs, FIRST against every other)
+#include "measure.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -25,12 +27,6 @@
 extern char **environ;
 
 namespace {
-
-long long monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 [[noreturn]] void die(const std::string &what) {
     std::fprintf(stderr, "startup_rounds: %s\n", what.c_str());

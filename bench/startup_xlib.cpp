@@ -3,6 +3,8 @@
 // button outlines, then report like the Qt programs' probe: one round trip after drawing, then
 //   frame_mono_ns=<CLOCK_MONOTONIC> hwm_kib=<VmHWM>
 // and exit. No pictures: this is what any program showing these texts must at least pay.
+#include "measure.h"
+
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,27 +16,6 @@
 #include <vector>
 
 namespace {
-
-long long monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-long peakRssKib() {
-    std::FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            kib = std::strtol(line + 6, nullptr, 10);
-            break;
-        }
-    std::fclose(status);
-    return kib;
-}
 
 [[noreturn]] void die(const char *what) {
     std::fprintf(stderr, "startup_xlib: %s\n", what);
