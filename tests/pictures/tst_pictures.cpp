@@ -39,6 +39,48 @@ QList<Segment> headerSegments(const QByteArray &jpeg) {
     return {};
 }
 
+struct Scan {
+    QList<int> components; // component ids as the frame header names them
+    int spectralStart, spectralEnd, approximationHigh, approximationLow;
+    bool operator==(const Scan &) const = default;
+};
+
+// The parameters of every scan header in the stream, skipping each scan's entropy-coded data.
+QList<Scan> scanHeaders(const QByteArray &jpeg) {
+    QList<Scan> scans;
+    qsizetype at = 2;
+    while (at + 2 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xD9)
+            return scans;
+        if (at + 4 > jpeg.size())
+            return {};
+        const int length = be16(jpeg, at + 2);
+        if (marker == SOS) {
+            const qsizetype header = at + 4;
+            const int count = uchar(jpeg[header]);
+            Scan scan{{}, 0, 0, 0, 0};
+            for (int i = 0; i < count; ++i)
+                scan.components.append(uchar(jpeg[header + 1 + 2 * i]));
+            const qsizetype parameters = header + 1 + 2 * count;
+            scan.spectralStart = uchar(jpeg[parameters]);
+            scan.spectralEnd = uchar(jpeg[parameters + 1]);
+            scan.approximationHigh = uchar(jpeg[parameters + 2]) >> 4;
+            scan.approximationLow = uchar(jpeg[parameters + 2]) & 15;
+            scans.append(scan);
+            // Entropy-coded data runs up to the next marker that is neither stuffing nor a restart.
+            at += 2 + length;
+            while (at + 1 < jpeg.size() &&
+                   !(uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0x00 &&
+                     (uchar(jpeg[at + 1]) < 0xD0 || uchar(jpeg[at + 1]) > 0xD7)))
+                ++at;
+        } else {
+            at += 2 + length;
+        }
+    }
+    return {};
+}
+
 const Segment *findSegment(const QList<Segment> &segments, uchar marker) {
     const auto found =
         std::find_if(segments.begin(), segments.end(),
@@ -165,6 +207,16 @@ void TestPictures::embeddedStreams() {
     QCOMPARE(be16(jpeg, sof + 1), height);
     QCOMPARE(be16(jpeg, sof + 3), width);
     QCOMPARE(uchar(jpeg[sof + 5]), uchar(3));
+    QCOMPARE(uchar(jpeg[sof + 6]), uchar(1)); // component ids 1, 2, 3 ...
+    QCOMPARE(uchar(jpeg[sof + 9]), uchar(2));
+    QCOMPARE(uchar(jpeg[sof + 12]), uchar(3));
+
+    // The scan script of make-jpegs.sh: every DC coefficient in one scan, then each component's
+    // AC coefficients in one scan, with no successive approximation (whose refinement scans
+    // doubled the decoding cost).
+    const QList<Scan> expectedScans{
+        {{1, 2, 3}, 0, 0, 0, 0}, {{1}, 1, 63, 0, 0}, {{2}, 1, 63, 0, 0}, {{3}, 1, 63, 0, 0}};
+    QCOMPARE(scanHeaders(jpeg), expectedScans);
 
     QTest::failOnWarning(anything);
     TJPEGImage picture(jpeg);
