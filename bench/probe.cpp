@@ -3,6 +3,7 @@
 #include "x11_pointer.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -34,15 +35,23 @@ void roundTrip() {
 
 } // namespace
 
-ProbeApplication::ProbeApplication(int &argc, char **argv) : QApplication(argc, argv) {
-    const QStringList args = arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--clicks"));
-    if (at >= 0) {
+ProbeApplication::ProbeApplication(int &argc, char **argv)
+    : ProbeApplication(argc, argv, clicksOption(argc, argv)) {}
+
+ProbeApplication::ProbeApplication(int &argc, char **argv, int clicks)
+    : QApplication(argc, argv), clicks_(clicks) {}
+
+int ProbeApplication::clicksOption(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--clicks") != 0)
+            continue;
         bool ok = false;
-        clicks_ = at + 1 < args.size() ? args[at + 1].toInt(&ok) : 0;
-        if (!ok || clicks_ <= 0 || clicks_ > 100000)
+        const int clicks = i + 1 < argc ? QByteArray(argv[i + 1]).toInt(&ok) : 0;
+        if (!ok || clicks <= 0 || clicks > 100000)
             die("--clicks wants a count from 1 to 100000");
+        return clicks;
     }
+    return 0;
 }
 
 void ProbeApplication::watch(QWidget *window, std::function<bool()> ready, QStringList buttons) {

@@ -24,6 +24,12 @@ class QWidget;
 class ProbeApplication : public QApplication {
 public:
     ProbeApplication(int &argc, char **argv);
+    // clicks as given with --clicks, 0 for none; Qt sees only argc and argv.
+    ProbeApplication(int &argc, char **argv, int clicks);
+
+    // The count given as "--clicks N" among the arguments, 0 without one; ends the process on a
+    // bad count.
+    static int clicksOption(int argc, char **argv);
 
     void watch(QWidget *window, std::function<bool()> ready, QStringList buttons);
 

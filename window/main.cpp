@@ -1,14 +1,6 @@
-#include "StartupDiagnostics.h"
-#include "Unit1.h"
-
-#include <QApplication>
+#include "Program.h"
 
 int main(int argc, char *argv[]) {
-    StartupDiagnostics diagnostics; // no display: one plain line and exit code 1, not an abort
-    QApplication application(argc, argv);
-    diagnostics.release();
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.relfreq.relfreq"));
-    TForm1 Form1;
-    Form1.show();
-    return application.exec();
+    relfreq::Program<> program(argc > 0 ? argv[0] : nullptr);
+    return program.exec();
 }

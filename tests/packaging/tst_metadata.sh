@@ -20,7 +20,8 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -
 [[ "$newest" == "$version" ]] ||
   fail "newest release in the metainfo is '$newest', the project is $version"
 
-# QStringLiteral stores UTF-16, hence the little-endian 16-bit string search.
-strings -e l "$program" | grep -qxF "$id" || fail "$program does not name '$id' as its desktop file"
+# The id is compiled in as a plain string (window/Program.h; the window probe's test checks that
+# it reaches Qt).
+strings "$program" | grep -xF "$id" >/dev/null || fail "$program does not name '$id' as its desktop file"
 
 echo "PASS: desktop entry and metainfo"

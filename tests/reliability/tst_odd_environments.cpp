@@ -55,27 +55,35 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<int>("ratio");
         QTest::addColumn<bool>("narrowFont");
+        QTest::addColumn<QStringList>("arguments");
 
-        QTest::newRow("usual desk") << Settings{} << "." << 1 << true;
+        QTest::newRow("usual desk") << Settings{} << "." << 1 << true << QStringList{};
         QTest::newRow("garbage LC_ALL")
             << Settings{{"LC_ALL", "!!no_such@locale..%"}, {"LANG", "ru_RU.UTF-8"}} << "." << 1
-            << true;
+            << true << QStringList{};
         // Persian writes U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8.
         QTest::newRow("non-ASCII decimal symbol")
-            << Settings{{"LC_ALL", "fa_IR.UTF-8"}} << "\u066b" << 1 << true;
-        QTest::newRow("scale factor 2") << Settings{{"QT_SCALE_FACTOR", "2"}} << "." << 2 << true;
+            << Settings{{"LC_ALL", "fa_IR.UTF-8"}} << "\u066b" << 1 << true << QStringList{};
+        QTest::newRow("scale factor 2")
+            << Settings{{"QT_SCALE_FACTOR", "2"}} << "." << 2 << true << QStringList{};
         QTest::newRow("no Arial Narrow")
-            << Settings{{"FONTCONFIG_FILE", "<no narrow>"}} << "." << 1 << false;
+            << Settings{{"FONTCONFIG_FILE", "<no narrow>"}} << "." << 1 << false << QStringList{};
         QTest::newRow("all at once") << Settings{{"LC_ALL", "fa_IR.UTF-8"},
                                                  {"QT_SCALE_FACTOR", "2"},
                                                  {"FONTCONFIG_FILE", "<no narrow>"}}
-                                     << "\u066b" << 2 << false;
+                                     << "\u066b" << 2 << false << QStringList{};
+        // Qt takes these from the arguments it is given; relfreq gives it none.
+        QTest::newRow("Qt options on the command line")
+            << Settings{} << "." << 1 << true
+            << QStringList{"-qwindowtitle", "Foo", "-qwindowgeometry", "300x200+0+0", "-reverse"};
     }
+
     void windowWorks() {
         QFETCH(Settings, settings);
         QFETCH(QString, separator);
         QFETCH(int, ratio);
         QFETCH(bool, narrowFont);
+        QFETCH(QStringList, arguments);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("LC_NUMERIC"));
@@ -83,7 +91,7 @@ private slots:
             environment.insert(name, value == "<no narrow>" ? m_noNarrowFonts : value);
         QProcess probe;
         probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(RELFREQ_WINDOW_PROBE), {});
+        probe.start(QStringLiteral(RELFREQ_WINDOW_PROBE), arguments);
         QVERIFY2(probe.waitForFinished(60000), "the probe did not finish");
         const QString errors = QString::fromUtf8(probe.readAllStandardError());
         QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
@@ -108,6 +116,10 @@ private slots:
         QCOMPARE(shown.value("hitAnswers"), hitAnswers.join(' '));
         QCOMPARE(shown.value("missAnswers"), missAnswers.join(' '));
 
+        QCOMPARE(shown.value("title"), QStringLiteral("Теория вероятности (Тарвелин)"));
+        QCOMPARE(shown.value("desktopFile"), QStringLiteral("org.relfreq.relfreq"));
+        QCOMPARE(shown.value("direction"), QStringLiteral("left to right"));
+        QVERIFY2(shown.value("position") != QStringLiteral("0,0"), "the window was not centred");
         QCOMPARE(shown.value("size"), QStringLiteral("784x562"));
         QCOMPARE(shown.value("ratio"), QString::number(ratio));
         QCOMPARE(shown.value("shot"), QStringLiteral("%1x%2").arg(784 * ratio).arg(562 * ratio));

@@ -1,12 +1,11 @@
-// Starts the exercise window the way the program does, in whatever environment it was given,
-// shows both answers and prints what the window shows as "key=value" lines (UTF-8) for
-// tst_odd_environments to judge. Exit code 0 once the window was shown and answered.
-#include "StartupDiagnostics.h"
+// Starts the exercise window with the program's own start-up sequence (Program.h), in whatever
+// environment and with whatever arguments it was given, shows both answers and prints what the
+// window shows as "key=value" lines (UTF-8) for tst_odd_environments to judge. Exit code 0 once
+// the window was shown and answered.
+#include "Program.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
-#include "Unit1.h"
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QSet>
@@ -40,12 +39,9 @@ int colours(const QImage &shot, const QRect &area) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
-    StartupDiagnostics diagnostics;
-    QApplication application(argc, argv);
-    diagnostics.release();
-
-    TForm1 form;
+int main(int, char *argv[]) {
+    relfreq::Program<> program(argv[0]);
+    TForm1 &form = program.window();
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
@@ -63,6 +59,11 @@ int main(int argc, char *argv[]) {
     print("captionFamily", QFontInfo(caption->font()).family());
     print("size", QStringLiteral("%1x%2").arg(form.width()).arg(form.height()));
     print("ratio", QString::number(form.devicePixelRatioF()));
+    print("title", form.windowTitle());
+    print("desktopFile", QGuiApplication::desktopFileName());
+    print("direction", form.layoutDirection() == Qt::RightToLeft ? QStringLiteral("right to left")
+                                                                 : QStringLiteral("left to right"));
+    print("position", QStringLiteral("%1,%2").arg(form.x()).arg(form.y()));
 
     QStringList unfit;
     for (const TLabel *label : form.findChildren<TLabel *>())
