@@ -21,6 +21,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     setBackgroundRole(QPalette::Button);
     move(screen()->availableGeometry().center() - rect().center());
 
+    m_hitCounts = {ui->Lbl1, ui->Lbl2, ui->Lbl3, ui->Lbl4};
+    m_hitAnswers = {ui->Lbl_p1, ui->Lbl_p2, ui->Lbl_p3, ui->Lbl_p4};
+    m_missAnswers = {ui->Lbl_o1, ui->Lbl_o2, ui->Lbl_o3, ui->Lbl_o4};
     connect(ui->SBtn_v, &TSpeedButton::clicked, this, &TForm1::SBtn_vClick);
     connect(ui->SBtn_p, &TSpeedButton::clicked, this, &TForm1::SBtn_pClick);
     connect(ui->SpeedButton1, &TSpeedButton::clicked, this, &TForm1::SpeedButton1Click);
@@ -36,29 +39,28 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::SBtn_vClick() {
-    for (TLabel *answer : {ui->Lbl_p1, ui->Lbl_p2, ui->Lbl_p3, ui->Lbl_p4, ui->Lbl_o1, ui->Lbl_o2,
-                           ui->Lbl_o3, ui->Lbl_o4})
-        answer->setText(QString());
+    for (const Column *answers : {&m_hitAnswers, &m_missAnswers})
+        for (TLabel *answer : *answers)
+            answer->setText(QString());
 
     const exercise::VariantTexts variant = exercise::NewVariant();
-    TLabel *const hits[] = {ui->Lbl1, ui->Lbl2, ui->Lbl3, ui->Lbl4};
-    for (std::size_t i = 0; i < std::size(hits); ++i)
-        hits[i]->setText(QString::fromStdString(variant.hits[i]));
+    for (std::size_t i = 0; i < m_hitCounts.size(); ++i)
+        m_hitCounts[i]->setText(QString::fromStdString(variant.hits[i]));
     ui->Label2->setText(QString::fromStdString(variant.caption));
 }
 
 void TForm1::SBtn_pClick() {
-    TLabel *const answers[] = {ui->Lbl_p1, ui->Lbl_p2, ui->Lbl_p3, ui->Lbl_p4};
-    for (int athlete = 1; athlete <= 4; ++athlete)
-        answers[athlete - 1]->setText(
-            QString::fromStdString(exercise::FormatFrequency(exercise::HitFrequency(athlete))));
+    showAnswers(m_hitAnswers, exercise::HitFrequency);
 }
 
 void TForm1::SpeedButton1Click() {
-    TLabel *const answers[] = {ui->Lbl_o1, ui->Lbl_o2, ui->Lbl_o3, ui->Lbl_o4};
-    for (int athlete = 1; athlete <= 4; ++athlete)
-        answers[athlete - 1]->setText(
-            QString::fromStdString(exercise::FormatFrequency(exercise::MissFrequency(athlete))));
+    showAnswers(m_missAnswers, exercise::MissFrequency);
+}
+
+void TForm1::showAnswers(const Column &column, double (*frequency)(int athlete)) {
+    for (std::size_t i = 0; i < column.size(); ++i)
+        column[i]->setText(
+            QString::fromStdString(exercise::FormatFrequency(frequency(int(i) + 1))));
 }
 
 bool TForm1::event(QEvent *event) {

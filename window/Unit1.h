@@ -2,12 +2,17 @@
 // The exercise window.
 //
 // Its components come from Unit1.ui, created in one go in their stacking order;
-// after that the only thing code changes is the text of labels. The handlers
-// below connect the buttons to the exercise logic (exercise/): the variant button
-// draws four hit counts, the two answer buttons show hit and miss frequencies.
+// after that the only thing code changes is the text of labels. The slots below
+// connect the buttons to the exercise logic (exercise/): the variant button draws
+// four hit counts, the two answer buttons show hit and miss frequencies.
+
+#include "variants.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
+
+class TLabel;
 
 namespace Ui {
 class TForm1;
@@ -20,17 +25,26 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private slots:
     // Seeds the generator and draws the first variant; runs once per window.
     void FormActivate();
     void SBtn_vClick();
     void SBtn_pClick();
     void SpeedButton1Click();
 
-protected:
-    bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
+    // One table column, athletes 1..4 from top to bottom.
+    using Column = std::array<TLabel *, exercise::AthleteCount>;
+
+    void showAnswers(const Column &column, double (*frequency)(int athlete));
+
     std::unique_ptr<Ui::TForm1> ui;
+    Column m_hitCounts{};
+    Column m_hitAnswers{};
+    Column m_missAnswers{};
     bool m_activated = false;
 };
