@@ -39,7 +39,13 @@ struct Job {
     qsizetype bytesPerLine;
 };
 
-void onError(j_common_ptr cinfo) {
+} // namespace
+
+// libjpeg is a C library and calls these through pointers of C function type: give them C
+// language linkage, so that their type is the one it calls through.
+extern "C" {
+
+static void onError(j_common_ptr cinfo) {
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->escape, 1);
@@ -47,7 +53,7 @@ void onError(j_common_ptr cinfo) {
 
 // Warnings mean corrupt or missing data that libjpeg would paper over; count them and keep the
 // first one's text instead of letting the library print to stderr. Trace messages are dropped.
-void onMessage(j_common_ptr cinfo, int level) {
+static void onMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return;
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
@@ -55,7 +61,11 @@ void onMessage(j_common_ptr cinfo, int level) {
         (*cinfo->err->format_message)(cinfo, err->message);
 }
 
-void onOutput(j_common_ptr) {}
+static void onOutput(j_common_ptr) {}
+
+} // extern "C"
+
+namespace {
 
 void prepare(Job *job, const QByteArray &data) {
     job->cinfo.err = jpeg_std_error(&job->err.pub);
@@ -132,12 +142,14 @@ bool TJPEGImage::loadFromData(const QByteArray &data) {
     prepare(&job, m_data);
     const bool read = readHeader(&job);
     m_warningCount = job.err.warnings;
-    if (!read || job.err.warnings > 0) {
-        fail(job.err.message);
-        return false;
-    }
-    if (job.width == 0 || job.height == 0 || qint64(job.width) * job.height > maxPixels) {
-        fail("picture too large");
+    const char *fault = nullptr;
+    if (!read || job.err.warnings > 0)
+        fault = job.err.message;
+    else if (job.width == 0 || job.height == 0 || qint64(job.width) * job.height > maxPixels)
+        fault = "picture too large";
+    if (fault) {
+        fail(fault);
+        m_data.clear(); // nothing left to decode
         return false;
     }
     m_width = int(job.width);
@@ -147,15 +159,16 @@ bool TJPEGImage::loadFromData(const QByteArray &data) {
 
 void TJPEGImage::clear() {
     m_data.clear();
-    m_bitmap = QImage();
-    m_error.clear();
     m_width = 0;
     m_height = 0;
+    m_bitmap = QImage();
+    m_error.clear();
     m_warningCount = 0;
     m_decodeTried = false;
+    m_failed = false;
 }
 
-const QImage &TJPEGImage::bitmap() {
+const QImage &TJPEGImage::bitmap() const {
     if (!m_decodeTried && !isEmpty())
         decode();
     return m_bitmap;
@@ -164,13 +177,13 @@ const QImage &TJPEGImage::bitmap() {
 // Drawn as decoded. Converting to RGB32 once would make each repaint cheaper, but measured on the
 // offscreen platform it made the first paint, the one start-up waits for, slower (about 1.14 ms
 // against 0.97 ms for the 780 x 236 table), and these pictures are rarely repainted.
-void TJPEGImage::draw(QPainter &painter, const QPoint &topLeft) {
+void TJPEGImage::draw(QPainter &painter, const QPoint &topLeft) const {
     const QImage &image = bitmap();
     if (!image.isNull())
         painter.drawImage(topLeft, image);
 }
 
-void TJPEGImage::decode() {
+void TJPEGImage::decode() const {
     // A broken stream is reported once, not on every repaint.
     m_decodeTried = true;
 
@@ -196,12 +209,10 @@ void TJPEGImage::decode() {
     m_bitmap = std::move(image);
 }
 
-void TJPEGImage::fail(const char *reason) {
+void TJPEGImage::fail(const char *reason) const {
     m_error = QString::fromLatin1(reason);
     qWarning("relfreq: cannot decode picture: %s", reason);
-    m_data.clear();
     m_bitmap = QImage();
-    m_width = 0;
-    m_height = 0;
     m_decodeTried = true;
+    m_failed = true;
 }

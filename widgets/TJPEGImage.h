@@ -25,13 +25,15 @@ public:
     bool loadFromData(const QByteArray &data);
     void clear();
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    bool isEmpty() const { return m_width == 0 || m_height == 0; }
+    // The header's size; 0 x 0 once the stream has turned out broken, on loading or on drawing.
+    int width() const { return m_failed ? 0 : m_width; }
+    int height() const { return m_failed ? 0 : m_height; }
+    bool isEmpty() const { return width() == 0 || height() == 0; }
 
-    // The decoded pixels (Format_RGB888); null if the stream is broken.
-    const QImage &bitmap();
-    void draw(QPainter &painter, const QPoint &topLeft);
+    // The decoded pixels (Format_RGB888); null if the stream is broken. Decoding on first use
+    // only fills a cache, so these are const.
+    const QImage &bitmap() const;
+    void draw(QPainter &painter, const QPoint &topLeft) const;
 
     // The stream as held: for a resource, the same bytes as the resource data.
     const QByteArray &data() const { return m_data; }
@@ -44,15 +46,18 @@ public:
     const QString &errorString() const { return m_error; }
 
 private:
-    void decode();
-    void fail(const char *reason);
+    void decode() const;
+    void fail(const char *reason) const;
 
     QByteArray m_data;
-    QImage m_bitmap;
-    QString m_error;
     int m_width = 0;
     int m_height = 0;
-    int m_decodeCount = 0;
-    int m_warningCount = 0;
-    bool m_decodeTried = false;
+
+    // What the first draw learns, kept for every later one.
+    mutable QImage m_bitmap;
+    mutable QString m_error;
+    mutable int m_decodeCount = 0;
+    mutable int m_warningCount = 0;
+    mutable bool m_decodeTried = false;
+    mutable bool m_failed = false;
 };

@@ -252,6 +252,10 @@ void TestPictures::imageControl() {
     const QImage again = image.grab().toImage();
     QCOMPARE(image.picture().decodeCount(), 1);
     QCOMPARE(again, first);
+    // The pixels drawn are the ones the picture keeps, reachable through a const reference.
+    const TJPEGImage &held = image.picture();
+    QCOMPARE(held.bitmap().convertToFormat(first.format()), first);
+    QCOMPARE(held.decodeCount(), 1);
 }
 
 void TestPictures::missingResource() {
