@@ -10,6 +10,12 @@
 #include <mutex>
 #include <vector>
 
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct HeldMessage {
@@ -31,6 +37,57 @@ QByteArray copyOf(const char *text) {
     return text ? QByteArray(text) : QByteArray();
 }
 
+// Libraries under the platform plugins write to stderr themselves (libwayland: "error:
+// XDG_RUNTIME_DIR is invalid or not set in the environment."), past Qt's message handler. While
+// start-up is held, file descriptor 2 points at an unnamed file in memory; release() copies what
+// landed there to the real stderr, a failed start drops it.
+class RawStderr {
+public:
+    void capture() {
+#if defined(Q_OS_LINUX)
+        std::fflush(stderr);
+        m_saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (m_saved < 0)
+            return; // stderr is closed: nothing to keep clean
+        m_captured = memfd_create("relfreq-startup-stderr", MFD_CLOEXEC);
+        if (m_captured < 0 || dup2(m_captured, STDERR_FILENO) < 0)
+            restore(false);
+#endif
+    }
+
+    void restore(bool passOn) {
+#if defined(Q_OS_LINUX)
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        if (passOn && m_captured >= 0 && lseek(m_captured, 0, SEEK_SET) == 0) {
+            char buffer[4096];
+            ssize_t got;
+            while ((got = read(m_captured, buffer, sizeof buffer)) > 0) {
+                for (ssize_t written = 0; written < got;) {
+                    const ssize_t n = write(STDERR_FILENO, buffer + written, size_t(got - written));
+                    if (n <= 0)
+                        break;
+                    written += n;
+                }
+            }
+        }
+        close(m_saved);
+        if (m_captured >= 0)
+            close(m_captured);
+        m_saved = m_captured = -1;
+#else
+        Q_UNUSED(passOn);
+#endif
+    }
+
+private:
+    int m_saved = -1;    // the real stderr while captured
+    int m_captured = -1; // the unnamed file that stands in for it
+};
+RawStderr rawStderr; // under heldLock
+
 // Why the window could not open, for the one line: from the messages Qt gave before giving up
 // (oldest first, each as "category: text"), the fatal message itself and the environment that
 // chose the display.
@@ -38,7 +95,32 @@ struct DisplayEnvironment {
     QString platform;       // QT_QPA_PLATFORM
     QString display;        // DISPLAY
     QString waylandDisplay; // WAYLAND_DISPLAY
+    QString runtimeDir;     // XDG_RUNTIME_DIR, where a relative WAYLAND_DISPLAY is looked for
 };
+
+// Why nothing took WAYLAND_DISPLAY when DISPLAY was not set either.
+QString waylandFailureReason(const QStringList &heldMessages, const DisplayEnvironment &environment,
+                             const QRegularExpression &missingPlugin) {
+    for (const QString &message : heldMessages) {
+        if (const auto match = missingPlugin.match(message);
+            match.hasMatch() && match.captured(1) == QLatin1String("wayland"))
+            return QStringLiteral("DISPLAY is not set, and WAYLAND_DISPLAY %1 needs Qt's Wayland "
+                                  "platform: install the package qt6-wayland")
+                .arg(environment.waylandDisplay);
+    }
+    for (const QString &message : heldMessages) {
+        if (message.contains(QLatin1String("Failed to create wl_display"))) {
+            const bool unfindable = environment.runtimeDir.isEmpty() &&
+                                    !environment.waylandDisplay.startsWith(QLatin1Char('/'));
+            return QStringLiteral("DISPLAY is not set, and no Wayland compositor answers on "
+                                  "WAYLAND_DISPLAY %1%2")
+                .arg(environment.waylandDisplay,
+                     unfindable ? QStringLiteral(" (XDG_RUNTIME_DIR is not set)") : QString());
+        }
+    }
+    return QStringLiteral("DISPLAY is not set, and no Wayland platform took WAYLAND_DISPLAY %1")
+        .arg(environment.waylandDisplay);
+}
 
 QString windowFailureReason(const QStringList &heldMessages, const QString &fatalMessage,
                             const DisplayEnvironment &environment) {
@@ -58,9 +140,7 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
             if (environment.waylandDisplay.isEmpty())
                 return QStringLiteral("there is no display (DISPLAY and WAYLAND_DISPLAY are not "
                                       "set)");
-            return QStringLiteral("DISPLAY is not set, and no Wayland platform took "
-                                  "WAYLAND_DISPLAY %1")
-                .arg(environment.waylandDisplay);
+            return waylandFailureReason(heldMessages, environment, missingPlugin);
         }
     }
     for (const QString &message : heldMessages) {
@@ -90,10 +170,11 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
         const std::lock_guard lock(heldLock);
         for (const HeldMessage &message : held)
             messages << QString::fromUtf8(message.category) + QStringLiteral(": ") + message.text;
+        rawStderr.restore(false);
     }
-    const DisplayEnvironment environment{qEnvironmentVariable("QT_QPA_PLATFORM"),
-                                         qEnvironmentVariable("DISPLAY"),
-                                         qEnvironmentVariable("WAYLAND_DISPLAY")};
+    const DisplayEnvironment environment{
+        qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR")};
     QString line = QStringLiteral("relfreq: cannot open the window: ") +
                    windowFailureReason(messages, fatalMessage, environment);
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -134,6 +215,7 @@ StartupDiagnostics::StartupDiagnostics() {
     m_holds = true;
     // Qt 6 hands back its default handler when none was installed, never null.
     previousHandler = qInstallMessageHandler(holdMessage);
+    rawStderr.capture();
 }
 
 StartupDiagnostics::~StartupDiagnostics() {
@@ -148,6 +230,7 @@ void StartupDiagnostics::release() {
     const std::lock_guard lock(heldLock);
     holding = false;
     qInstallMessageHandler(previousHandler);
+    rawStderr.restore(true);
     std::vector<HeldMessage> messages;
     messages.swap(held);
     // Through qt_message_output, so the restored handler formats them as if they came just now.

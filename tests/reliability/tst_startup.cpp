@@ -2,12 +2,19 @@
 // display the program says so in one line and exits with code 1 instead of aborting.
 #include "StartupDiagnostics.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,6 +59,26 @@ QProcessEnvironment programEnvironment(const QStringList &settings) {
     return environment;
 }
 
+QString platformPlugin(const char *name) {
+    return QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/") +
+           QLatin1String(name);
+}
+
+// A copy of the program that sees only Qt's X11 platform, as on a machine without qt6-wayland:
+// its qt.conf points the plugins at a folder that holds nothing else.
+QString programWithOnlyX11(const QTemporaryDir &folder) {
+    const QString platforms = folder.filePath(QStringLiteral("plugins/platforms"));
+    const QString program = folder.filePath(QStringLiteral("relfreq"));
+    QFile conf(folder.filePath(QStringLiteral("qt.conf")));
+    if (!QDir().mkpath(platforms) || !QFile::copy(QStringLiteral(RELFREQ_PROGRAM), program) ||
+        !QFile::link(platformPlugin("libqxcb.so"), platforms + QStringLiteral("/libqxcb.so")) ||
+        !conf.open(QIODevice::WriteOnly) ||
+        conf.write("[Paths]\nPlugins=" + folder.filePath(QStringLiteral("plugins")).toUtf8() +
+                   '\n') < 0)
+        qFatal("cannot set up the program without a Wayland platform");
+    return program;
+}
+
 } // namespace
 
 class tst_Startup : public QObject {
@@ -92,32 +119,81 @@ private slots:
         QCOMPARE(received.size(), std::size_t(5)); // nor does the destructor
     }
 
+    // What a library writes to file descriptor 2 itself is held too, and passed on once.
+    void rawStderrIsPassedOnAfterAGoodStart() {
+#if !defined(Q_OS_LINUX)
+        QSKIP("stderr is held on Linux only");
+#endif
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        std::fflush(stderr);
+        const int realStderr = dup(STDERR_FILENO);
+        QVERIFY(realStderr >= 0);
+        QVERIFY(dup2(file.handle(), STDERR_FILENO) >= 0);
+        QByteArray whileHeld;
+        {
+            StartupDiagnostics diagnostics;
+            QCOMPARE(write(STDERR_FILENO, "library: raw\n", 13), ssize_t(13));
+            file.seek(0);
+            whileHeld = file.readAll();
+            diagnostics.release();
+        }
+        std::fflush(stderr);
+        dup2(realStderr, STDERR_FILENO);
+        close(realStderr);
+        QCOMPARE(whileHeld, QByteArray());
+        file.seek(0);
+        QCOMPARE(file.readAll(), QByteArray("library: raw\n"));
+    }
+
     void noWindowIsOneLineAndExitCodeOne_data() {
         QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<bool>("onlyX11");
         QTest::addColumn<QString>("reason");
 
         const QString dead = deadDisplay();
         QTest::newRow("no display at all")
-            << QStringList{} << "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+            << QStringList{} << false
+            << "there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         QTest::newRow("no X server on DISPLAY")
-            << QStringList{"DISPLAY=" + dead} << "no X server answers on display " + dead;
+            << QStringList{"DISPLAY=" + dead} << false << "no X server answers on display " + dead;
         QTest::newRow("xcb chosen, no X server")
-            << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + dead}
+            << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + dead} << false
             << "no X server answers on display " + dead;
+        // libwayland says on stderr, by itself, that it cannot find the socket.
+        const bool wayland = QFileInfo::exists(platformPlugin("libqwayland-generic.so"));
+        const QString needsWayland = QStringLiteral(
+            "DISPLAY is not set, and WAYLAND_DISPLAY relfreq-test-none needs Qt's Wayland "
+            "platform: install the package qt6-wayland");
         QTest::newRow("only a Wayland socket name")
-            << QStringList{"WAYLAND_DISPLAY=relfreq-test-none"}
-            << "DISPLAY is not set, and no Wayland platform took WAYLAND_DISPLAY relfreq-test-none";
+            << QStringList{"WAYLAND_DISPLAY=relfreq-test-none"} << false
+            << (wayland ? QStringLiteral("DISPLAY is not set, and no Wayland compositor answers on "
+                                         "WAYLAND_DISPLAY relfreq-test-none (XDG_RUNTIME_DIR is "
+                                         "not set)")
+                        : needsWayland);
+        QTest::newRow("a Wayland socket name nothing listens on")
+            << QStringList{"WAYLAND_DISPLAY=relfreq-test-none",
+                           "XDG_RUNTIME_DIR=" + QDir::tempPath()}
+            << false
+            << (wayland ? QStringLiteral("DISPLAY is not set, and no Wayland compositor answers on "
+                                         "WAYLAND_DISPLAY relfreq-test-none")
+                        : needsWayland);
+        QTest::newRow("a Wayland socket name, no Wayland platform")
+            << QStringList{"WAYLAND_DISPLAY=relfreq-test-none"} << true << needsWayland;
         QTest::newRow("unknown platform")
-            << QStringList{"QT_QPA_PLATFORM=nosuchplatform"}
+            << QStringList{"QT_QPA_PLATFORM=nosuchplatform"} << false
             << "there is no display platform \"nosuchplatform\" (QT_QPA_PLATFORM)";
     }
     void noWindowIsOneLineAndExitCodeOne() {
         QFETCH(QStringList, settings);
+        QFETCH(bool, onlyX11);
         QFETCH(QString, reason);
 
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
         QProcess program;
         program.setProcessEnvironment(programEnvironment(settings));
-        program.start(QStringLiteral(RELFREQ_PROGRAM), {});
+        program.start(onlyX11 ? programWithOnlyX11(folder) : QStringLiteral(RELFREQ_PROGRAM), {});
         QVERIFY(program.waitForFinished(30000));
 
         // A normal exit: no abort, so no core file.
