@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -108,15 +109,15 @@ QString waylandFailureReason(const QStringList &heldMessages, const DisplayEnvir
                                   "platform: install the package qt6-wayland")
                 .arg(environment.waylandDisplay);
     }
-    for (const QString &message : heldMessages) {
-        if (message.contains(QLatin1String("Failed to create wl_display"))) {
-            const bool unfindable = environment.runtimeDir.isEmpty() &&
-                                    !environment.waylandDisplay.startsWith(QLatin1Char('/'));
-            return QStringLiteral("DISPLAY is not set, and no Wayland compositor answers on "
-                                  "WAYLAND_DISPLAY %1%2")
-                .arg(environment.waylandDisplay,
-                     unfindable ? QStringLiteral(" (XDG_RUNTIME_DIR is not set)") : QString());
-        }
+    if (std::any_of(heldMessages.begin(), heldMessages.end(), [](const QString &message) {
+            return message.contains(QLatin1String("Failed to create wl_display"));
+        })) {
+        const bool unfindable = environment.runtimeDir.isEmpty() &&
+                                !environment.waylandDisplay.startsWith(QLatin1Char('/'));
+        return QStringLiteral("DISPLAY is not set, and no Wayland compositor answers on "
+                              "WAYLAND_DISPLAY %1%2")
+            .arg(environment.waylandDisplay,
+                 unfindable ? QStringLiteral(" (XDG_RUNTIME_DIR is not set)") : QString());
     }
     return QStringLiteral("DISPLAY is not set, and no Wayland platform took WAYLAND_DISPLAY %1")
         .arg(environment.waylandDisplay);
