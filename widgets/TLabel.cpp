@@ -77,9 +77,10 @@ void TLabel::setTransparent(bool transparent) {
     update();
 }
 
-void TLabel::setWordWrap(bool wrap) {
-    m_wrapWidth = wrap ? width() : 0;
+void TLabel::setWrapWidth(int pixels) {
+    m_wrapWidth = qMax(0, pixels);
     fitToText();
+    update();
 }
 
 QSize TLabel::textExtent() const {

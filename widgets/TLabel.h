@@ -10,10 +10,10 @@
 //
 // The top-left corner stays where the form put it; every change of text or font
 // makes the label exactly as large as the text in its font (an empty text counts
-// as one blank) and repaints it. With word wrap the text breaks at word
-// boundaries within the width the label had when wrapping was switched on, so a
-// form sets wordWrap right after the geometry. A transparent label paints only its
-// characters, so whatever lies under it shows through.
+// as one blank) and repaints it. With a wrap width the text breaks at word
+// boundaries within that many pixels. A transparent label paints only its
+// characters, so whatever lies under it shows through. Without a font name or
+// height of its own a label takes its parent's font.
 class TLabel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -21,7 +21,7 @@ class TLabel : public QWidget {
     Q_PROPERTY(int fontHeight READ fontHeight WRITE setFontHeight)
     Q_PROPERTY(QColor color READ color WRITE setColor)
     Q_PROPERTY(bool transparent READ isTransparent WRITE setTransparent)
-    Q_PROPERTY(bool wordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(int wrapWidth READ wrapWidth WRITE setWrapWidth)
 
 public:
     explicit TLabel(QWidget *parent = nullptr);
@@ -41,8 +41,9 @@ public:
     bool isTransparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
-    bool wordWrap() const { return m_wrapWidth > 0; }
-    void setWordWrap(bool wrap);
+    // 0: the text stays on one line.
+    int wrapWidth() const { return m_wrapWidth; }
+    void setWrapWidth(int pixels);
 
     // The size the label takes for its current text and font.
     QSize textExtent() const;

@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "DesignFont.h"
 #include "UserDecimalSeparator.h"
 #include "answers.h"
 #include "ui_Unit1.h"
@@ -10,10 +9,6 @@
 #include <QScreen>
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
-    // Every control sets its own font, but a label measures itself at each step on the way there;
-    // starting them all from the font most of them end in spares loading two font engines only to
-    // drop them (a tenth of start-up's instructions). Nothing on the form draws in this font.
-    setFont(DesignFont{QStringLiteral("Arial Narrow"), 24}.resolve(font()));
     ui->setupUi(this);
     // A fixed dialog frame: title, system menu and close box; no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -32,6 +27,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::setFontName(const QString &family) {
+    m_designFont.family = family;
+    setFont(m_designFont.resolve(font()));
+}
+
+void TForm1::setFontHeight(int pixels) {
+    m_designFont.pixelHeight = pixels;
+    setFont(m_designFont.resolve(font()));
+}
 
 void TForm1::FormActivate() {
     exercise::SeedGenerator();

@@ -71,8 +71,7 @@ private slots:
     void wrappedLabelBreaksWithinItsWidth() {
         QWidget parent;
         TLabel label(&parent);
-        label.setGeometry(0, 0, 120, 29);
-        label.setWordWrap(true);
+        label.setWrapWidth(120);
         label.setFontName("Arial");
         label.setFontHeight(24);
         label.setText("один два три четыре пять");
