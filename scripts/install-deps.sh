@@ -16,6 +16,8 @@ build_run=(
   libjpeg62-turbo-dev # JPEG decoding of the two pictures
   fonts-liberation    # metric-compatible stand-ins for "Arial" and "Arial Narrow"
   xvfb                # a display server where there is none (headless machines)
+  qt6-wayland-dev     # Qt's Wayland client library, for the window frame plugin on Wayland
+  qt6-base-private-dev # Qt's private headers that the frame plugin's base classes need
 )
 tests=(
   xdotool             # the real-window test moves the pointer and clicks like a user
@@ -31,6 +33,8 @@ tests=(
   clang-format        # the formatting check against .clang-format (the format test)
   clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
+  qt6-wayland         # Qt's Wayland platform: the Wayland frame test and start-up failure cases
+  weston              # a Wayland compositor (on the virtual X server) for the Wayland frame test
 )
 bench=(
   libx11-dev          # the bare Xlib start-up program; the probe's XTest clicks

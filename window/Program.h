@@ -11,6 +11,7 @@
 // Application is QApplication or a class derived from it (the benchmark's probe); arguments after
 // the program's name go to its constructor after argc and argv.
 
+#include "DesktopSetup.h"
 #include "StartupDiagnostics.h"
 #include "Unit1.h"
 
@@ -47,8 +48,11 @@ public:
     }
 
 private:
-    // In this order: the messages are held before the application object is made, and the
-    // arguments it keeps pointers to outlive it.
+    // In this order: the desktop is prepared and the messages are held before the application
+    // object is made, and the arguments it keeps pointers to outlive it.
+    struct Prepared {
+        Prepared() { PrepareDesktop(); }
+    } m_desktop;
     StartupDiagnostics m_diagnostics;
     char m_fallbackName[8] = "relfreq";
     int m_argc = 1;
