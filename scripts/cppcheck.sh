@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Static analysis of all our C++ (program, tests, fuzz target, benchmarks) with cppcheck:
-# warnings, style and performance. Any finding fails. A finding that is wrong is silenced where
+# Static analysis of all our C++ (program, Designer plugin, tests, fuzz target, benchmarks) with
+# cppcheck: warnings, style and performance. Any finding fails. A finding that is wrong is silenced where
 # it stands, with "// cppcheck-suppress <id>" and the reason on the line above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ if ! command -v cppcheck >/dev/null; then
 fi
 
 sources=()
-for dir in exercise widgets window assets tests fuzz bench; do
+for dir in exercise widgets window designer assets tests fuzz bench; do
   [[ -d "$dir" ]] && sources+=("$dir")
 done
 
