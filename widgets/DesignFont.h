@@ -8,8 +8,12 @@
 // character height in pixels. Full hinting gives the whole-pixel glyph advances of
 // classic desktop text, which the layout's line breaks and label sizes were made with.
 struct DesignFont {
-    QString family;
-    int pixelHeight = 0; // 0: the widget keeps its inherited size
+    QString family;      // empty: the inherited family
+    int pixelHeight = 0; // 0: the inherited size
 
+    // Built from the family and the height alone: regular weight and style, no underline or
+    // strike-out, whatever the desktop's font is (a bold italic desktop font would otherwise make
+    // every control bold italic and rewrap the statement). Only an unset family or height is
+    // taken from `inherited`.
     QFont resolve(const QFont &inherited) const;
 };
