@@ -18,11 +18,16 @@ cd "$(dirname "$0")"
 
 QUALITY=90
 
+# make_jpeg NAME ZOOM OUTPUT: renders NAME.svg at ZOOM times its size into OUTPUT.
 make_jpeg() {
-    rsvg-convert "$1.svg" | pngtopnm | cjpeg -sample 1x1 -quality "$QUALITY" |
-        jpegtran -copy all -optimize -scans scans.txt -outfile "$1.jpg"
-    echo "$1.jpg: $(wc -c <"$1.jpg") bytes"
+    rsvg-convert --zoom "$2" "$1.svg" | pngtopnm | cjpeg -sample 1x1 -quality "$QUALITY" |
+        jpegtran -copy all -optimize -scans scans.txt -outfile "$3"
+    echo "$3: $(wc -c <"$3") bytes"
 }
 
-make_jpeg marksman
-make_jpeg answer_table
+# The pictures as the window shows them at 96 dpi, and the same drawings at twice the size for
+# screens of higher density (TImage finds NAME@2x.jpg beside NAME.jpg).
+for name in marksman answer_table; do
+    make_jpeg "$name" 1 "$name.jpg"
+    make_jpeg "$name" 2 "$name@2x.jpg"
+done

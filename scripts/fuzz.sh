@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target for TJPEGImage (fuzz/, with clang) in build-fuzz and runs it for a
-# bounded time, starting from the two embedded pictures.
+# bounded time, starting from the embedded pictures.
 #   scripts/fuzz.sh [SECONDS [LIBFUZZER-OPTION...]]   default 60 s; 0 means no time limit
 # The corpus it grows stays in build-fuzz/corpus for the next run; an input that crashes, leaks
 # or times out is written to build-fuzz/artifacts/ and the script fails. Options after SECONDS go
@@ -23,7 +23,7 @@ cmake --build "$build"
 # Seeds are copied so that libFuzzer never writes into assets/.
 rm -rf "$build/seeds"
 mkdir -p "$build/seeds" "$build/corpus" "$build/artifacts"
-cp assets/marksman.jpg assets/answer_table.jpg "$build/seeds/"
+cp assets/*.jpg "$build/seeds/"
 
 # From inside the build tree, so that the logs of -jobs runs (fuzz-N.log) land there too.
 cd "$build"

@@ -169,6 +169,10 @@ void TestPictures::embeddedStreams_data() {
     QTest::newRow("marksman") << QString::fromLatin1(relfreq::assets::marksmanPath) << 200 << 200;
     QTest::newRow("answer table") << QString::fromLatin1(relfreq::assets::answerTablePath) << 780
                                   << 236;
+    // The same drawings for denser screens, coded the same way.
+    QTest::newRow("marksman at 2x") << QStringLiteral(":/assets/marksman@2x.jpg") << 400 << 400;
+    QTest::newRow("answer table at 2x")
+        << QStringLiteral(":/assets/answer_table@2x.jpg") << 1560 << 472;
 }
 
 void TestPictures::embeddedStreams() {
