@@ -1,5 +1,7 @@
 #include "TLabel.h"
 
+#include "AccessibleTable.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -14,7 +16,8 @@ int textFlags(bool wrap) {
 }
 
 // Lets a screen reader read the label as static text; a bare QWidget would say nothing.
-class TLabelAccessible : public QAccessibleWidget {
+// A label that an AccessibleTable holds is read as that table's cell, with its headers.
+class TLabelAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface {
 public:
     explicit TLabelAccessible(TLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
@@ -22,6 +25,51 @@ public:
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return static_cast<const TLabel *>(widget())->text();
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::Role role() const override {
+        return place() ? QAccessible::Cell : QAccessible::StaticText;
+    }
+    QAccessibleInterface *parent() const override {
+        if (AccessibleTable *table = place())
+            return table->accessible();
+        return QAccessibleWidget::parent();
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableCellInterface && place())
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override {
+        int column = 0;
+        AccessibleTable *table = place(nullptr, &column);
+        return {table->headerAccessible(column)};
+    }
+    // The first column, the athlete's number, heads its row (itself included: screen readers
+    // ask the first cell of a row for the row's header).
+    QList<QAccessibleInterface *> rowHeaderCells() const override {
+        int row = 0;
+        AccessibleTable *table = place(&row);
+        return {QAccessible::queryAccessibleInterface(table->cell(row, 0))};
+    }
+    int columnIndex() const override {
+        int column = 0;
+        place(nullptr, &column);
+        return column;
+    }
+    int rowIndex() const override {
+        int row = 0;
+        place(&row);
+        return row;
+    }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return place()->accessible(); }
+
+private:
+    AccessibleTable *place(int *row = nullptr, int *column = nullptr) const {
+        return AccessibleTable::containing(widget(), row, column);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Form1Accessibility.h"
 #include "UserDecimalSeparator.h"
 #include "answers.h"
 #include "ui_Unit1.h"
@@ -24,6 +25,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     connect(ui->SpeedButton1, &TSpeedButton::clicked, this, &TForm1::SpeedButton1Click);
 
     exercise::SetDecimalSeparator(UserDecimalSeparator());
+    DescribeForm1ForScreenReaders(this, *ui);
 }
 
 TForm1::~TForm1() = default;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QStringList>
+
+class QAccessibleInterface;
+class QWidget;
+
+// A table for screen readers over controls that lie on a picture of a table.
+//
+// The picture draws the grid and the column headings; the controls in it are separate
+// widgets. An AccessibleTable gathers them into one accessible table: its column headers
+// carry the headings of the picture, its cells are the controls (row by row), and the
+// controls of the first column serve as row headers. The picture stays an image of its own;
+// the table takes its place beside it in the accessibility tree of the window.
+class AccessibleTable : public QObject {
+    Q_OBJECT
+
+public:
+    struct Header {
+        QString text;
+        QRect area; // in the picture's coordinates
+    };
+
+    // cells holds rows * headers.size() controls, row by row; the table is a child of picture.
+    AccessibleTable(QWidget *picture, const QString &name, const QList<Header> &headers,
+                    const QList<QWidget *> &cells);
+    ~AccessibleTable() override;
+
+    QWidget *picture() const;
+    QString name() const { return m_name; }
+    int rowCount() const { return int(m_cells.size()) / columnCount(); }
+    int columnCount() const { return int(m_headers.size()); }
+    const Header &header(int column) const { return m_headers.at(column); }
+    QWidget *cell(int row, int column) const { return m_cells.value(row * columnCount() + column); }
+
+    // The table a control is a cell of, with its row and column, or null.
+    static AccessibleTable *containing(const QWidget *control, int *row = nullptr,
+                                       int *column = nullptr);
+
+    // The accessible interfaces of the table and of its column headers.
+    QAccessibleInterface *accessible();
+    QAccessibleInterface *headerAccessible(int column);
+
+private:
+    QString m_name;
+    QList<Header> m_headers;
+    QList<QWidget *> m_cells;
+    QList<QAccessibleInterface *> m_headerInterfaces;
+};
