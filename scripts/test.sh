@@ -10,11 +10,13 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log" "$log.fuzz"' EXIT
-for preset in default sanitize; do
+# Every test in each build: "all" in the normal one, "sanitize" (all but the soak) in the other.
+for build in default:all sanitize:sanitize; do
+  preset=${build%%:*}
   echo "== ${preset} build"
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}" --parallel "${jobs}"
-  ctest --preset "${preset}" --parallel "${jobs}" | tee -a "$log"
+  ctest --preset "${build#*:}" --parallel "${jobs}" | tee -a "$log"
 done
 
 # The picture decoder on arbitrary bytes, for a bounded time (a long run is done by hand).
@@ -31,7 +33,7 @@ grep -E '^(Done|stat::)' "$log.fuzz"
 echo "== benchmarks (built, not run)"
 scripts/install-deps.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELFREQ_BUILD_BENCH=ON \
-  -DRELFREQ_BUILD_TESTS=OFF >/dev/null
+  -DRELFREQ_BUILD_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-bench --parallel "${jobs}"
 
 # One closing line over both builds (ctest has already failed the script on any failure).
