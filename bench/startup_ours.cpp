@@ -1,11 +1,13 @@
 // Our start-up path, as window/main.cpp runs it, with ProbeApplication in the place of
 // QApplication to report the first complete frame (see probe.h). Keep the two in step.
+#include "FontSetup.h"
 #include "StartupDiagnostics.h"
 #include "TLabel.h"
 #include "Unit1.h"
 #include "probe.h"
 
 int main(int argc, char *argv[]) {
+    PrepareFonts(); // before anything touches fontconfig
     StartupDiagnostics diagnostics;
     ProbeApplication application(argc, argv);
     diagnostics.release();

@@ -1,6 +1,7 @@
 // Starts the exercise window the way the program does, in whatever environment it was given,
 // shows both answers and prints what the window shows as "key=value" lines (UTF-8) for
 // tst_odd_environments to judge. Exit code 0 once the window was shown and answered.
+#include "FontSetup.h"
 #include "StartupDiagnostics.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
@@ -41,6 +42,7 @@ int colours(const QImage &shot, const QRect &area) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    PrepareFonts(); // before anything touches fontconfig
     StartupDiagnostics diagnostics;
     QApplication application(argc, argv);
     diagnostics.release();
