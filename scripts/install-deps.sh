@@ -15,6 +15,9 @@ build_run=(
   libgl-dev           # OpenGL headers that Qt's CMake package asks for
   libjpeg62-turbo-dev # JPEG decoding of the two pictures
   fonts-liberation    # metric-compatible stand-ins for "Arial" and "Arial Narrow"
+  libfontconfig-dev   # start-up loads fontconfig itself and asks it for those stand-ins
+  pkgconf             # CMake finds fontconfig through pkg-config
+  qt6-base-private-dev # Qt's platform font API, to name the stand-ins to Qt's font database
   xvfb                # a display server where there is none (headless machines)
   qt6-wayland-dev     # Qt's Wayland client library, for the window frame plugin on Wayland
   qt6-base-private-dev # Qt's private headers that the frame plugin's base classes need
@@ -46,6 +49,7 @@ bench=(
   libbenchmark-dev    # Google Benchmark, for the picture decoding benchmarks
   valgrind            # callgrind counts the instructions to the first frame
   dbus-daemon         # the benchmarks' own session bus (Qt looks for one at start-up)
+  python3             # bench/phases.py groups a callgrind profile of start-up by phase
 )
 
 wanted=("${build_run[@]}")

@@ -157,10 +157,10 @@ void Announcer::announce(const QString &news) {
     // Without a screen reader nobody would hear it.
     if (!QAccessible::isActive())
         return;
-    auto *notification = new NotificationAccessible(m_form, news);
-    m_notificationId = QAccessible::registerAccessibleInterface(notification);
-    QAccessibleEvent created(notification, QAccessible::ObjectCreated);
+    auto *fresh = new NotificationAccessible(m_form, news);
+    m_notificationId = QAccessible::registerAccessibleInterface(fresh);
+    QAccessibleEvent created(fresh, QAccessible::ObjectCreated);
     QAccessible::updateAccessibility(&created);
-    QAccessibleEvent focus(notification, QAccessible::Focus);
+    QAccessibleEvent focus(fresh, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
 }

@@ -1,6 +1,9 @@
 #include "DesignFont.h"
 
+#include "FontSetup.h"
+
 QFont DesignFont::resolve(const QFont &inherited) const {
+    ResolveDesignFamily(family);
     QFont font(family.isEmpty() ? inherited.families() : QStringList{family});
     if (pixelHeight > 0)
         font.setPixelSize(pixelHeight);

@@ -12,6 +12,7 @@
 // the program's name go to its constructor after argc and argv.
 
 #include "DesktopSetup.h"
+#include "FontSetup.h"
 #include "StartupDiagnostics.h"
 #include "Unit1.h"
 
@@ -48,10 +49,14 @@ public:
     }
 
 private:
-    // In this order: the desktop is prepared and the messages are held before the application
-    // object is made, and the arguments it keeps pointers to outlive it.
+    // In this order: fontconfig is loaded before anything else touches it, the desktop is
+    // prepared and the messages are held before the application object is made, and the
+    // arguments it keeps pointers to outlive it.
     struct Prepared {
-        Prepared() { PrepareDesktop(); }
+        Prepared() {
+            PrepareFonts();
+            PrepareDesktop();
+        }
     } m_desktop;
     StartupDiagnostics m_diagnostics;
     char m_fallbackName[8] = "relfreq";

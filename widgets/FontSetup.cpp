@@ -1,0 +1,77 @@
+#include "FontSetup.h"
+
+#include <QString>
+
+#if RELFREQ_FONTCONFIG
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSet>
+#include <QStringList>
+#include <cstdlib>
+#include <fontconfig/fontconfig.h>
+// Qt's platform font API has no compatibility promise between minor versions; only the one
+// static function registerAliasToFontFamily is used, as in Qt 6.4 to 6.8. Qt has no public way
+// to name an alias, and QFont::insertSubstitution only adds a family tried after the fallback
+// search for the design family, so it costs instead of saving.
+#include <qpa/qplatformfontdatabase.h>
+#endif
+
+void PrepareFonts() {
+#if RELFREQ_FONTCONFIG
+    // FcInit reads the configuration, then also parses every file of fontconfig's template
+    // folder (conf.avail) only to list their descriptions for fc-conflist; nothing of that reaches
+    // the rules, and it is a tenth of start-up. The rest of FcInit's work, step for step:
+    // the default configuration and its includes, the font set from the caches, made current.
+    if (std::getenv("FC_DEBUG")) // FcInit sets fontconfig's tracing up; leave that to it
+        return;
+    FcConfig *config = FcConfigCreate();
+    if (!config)
+        return;
+    bool loaded = FcConfigParseAndLoad(config, nullptr, FcTrue);
+    if (loaded) {
+        // A configuration naming no cache folder gets FcInit's fallback folder and warning.
+        FcStrList *caches = FcConfigGetCacheDirs(config);
+        loaded = caches && FcStrListNext(caches);
+        if (caches)
+            FcStrListDone(caches);
+    }
+    // Once current, the configuration lives as long as the process, as FcInit's does.
+    if (!loaded || !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config))
+        FcConfigDestroy(config);
+#endif
+}
+
+void ResolveDesignFamily(const QString &family) {
+#if RELFREQ_FONTCONFIG
+    static QSet<QString> done; // one GUI thread
+    if (family.isEmpty() || !qGuiApp || done.contains(family))
+        return;
+    done.insert(family);
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(family, Qt::CaseInsensitive))
+        return;
+
+    // The family fontconfig itself would draw for the name, as Qt's fallback search finds it.
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return;
+    QString substitute;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8 *matched = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+                substitute = QString::fromUtf8(reinterpret_cast<const char *>(matched));
+            FcPatternDestroy(match);
+        }
+    }
+    FcPatternDestroy(pattern);
+    if (installed.contains(substitute))
+        QPlatformFontDatabase::registerAliasToFontFamily(substitute, family);
+#else
+    Q_UNUSED(family);
+#endif
+}
