@@ -14,8 +14,18 @@ sources=()
 for dir in exercise widgets window designer assets tests fuzz bench; do
   [[ -d "$dir" ]] && sources+=("$dir")
 done
+# A check that looked at nothing has not passed.
+count=0
+if ((${#sources[@]} > 0)); then
+  count=$(find "${sources[@]}" -type f -name '*.cpp' | wc -l) # headers are read through them
+fi
+if ((count == 0)); then
+  echo "no C++ files to check in $(pwd)" >&2
+  exit 1
+fi
 
 cppcheck --enable=warning,style,performance --std=c++20 --language=c++ \
   --library=scripts/cppcheck-qtest.cfg --library=qt \
   -I exercise -I widgets -I window -I assets \
   --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" "${sources[@]}"
+echo "cppcheck: ${count} source files, no findings"

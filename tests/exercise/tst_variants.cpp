@@ -2,23 +2,13 @@
 #include "variants.h"
 
 #include <QTest>
+#include <array>
 #include <limits>
-#include <random>
 #include <set>
 
 using namespace exercise;
 
 namespace {
-
-// An independent reading of "uniform in 0..39" over the same standard engine.
-std::int32_t ReferenceDraw(std::mt19937 &engine) {
-    const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % 40;
-    std::uint64_t value;
-    do {
-        value = engine();
-    } while (value >= limit);
-    return static_cast<std::int32_t>(value % 40);
-}
 
 std::array<std::int32_t, 4> Counts() {
     return {Hits1, Hits2, Hits3, Hits4};
@@ -90,25 +80,37 @@ private slots:
         QCOMPARE(Counts(), first);
     }
 
-    // Pins the generator: one seed must give these counts with every compiler and library.
-    void seedGivesTheSameCountsEverywhere() {
-        SeedRandom(5489);
-        NewVariant();
-        QCOMPARE(Counts(), (std::array<std::int32_t, 4>{73, 83, 75, 86}));
+    // Pins the generator: one seed must give these counts with every compiler and library, four
+    // draws per variant in athlete order and nothing else taken in between. (With seed 31337 the
+    // standard engine's first outputs are 3100331191 and 3480951327: 31 and 7 modulo 40, so 92
+    // and 68 hits.)
+    void seedGivesTheSameCountsEverywhere_data() {
+        using Counts4 = std::array<std::int32_t, 4>;
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<Counts4>("first");
+        QTest::addColumn<Counts4>("second");
+        QTest::addColumn<Counts4>("third");
+        QTest::addColumn<int>("nextDraw"); // RandomBelow(40) after the three variants
+        QTest::newRow("5489") << 5489u << Counts4{73, 83, 75, 86} << Counts4{65, 92, 90, 86}
+                              << Counts4{79, 64, 96, 66} << 20;
+        QTest::newRow("31337") << 31337u << Counts4{92, 68, 99, 90} << Counts4{98, 100, 78, 92}
+                               << Counts4{89, 92, 76, 97} << 2;
     }
-
-    void fourDrawsPerVariantInAthleteOrder() {
-        const std::uint32_t seed = 31337;
+    void seedGivesTheSameCountsEverywhere() {
+        using Counts4 = std::array<std::int32_t, 4>;
+        QFETCH(quint32, seed);
+        QFETCH(Counts4, first);
+        QFETCH(Counts4, second);
+        QFETCH(Counts4, third);
+        QFETCH(int, nextDraw);
         SeedRandom(seed);
-        std::mt19937 reference(seed);
-        for (int variant = 0; variant < 3; ++variant) {
-            NewVariant();
-            const auto counts = Counts();
-            for (std::size_t i = 0; i < 4; ++i)
-                QCOMPARE(counts[i], ReferenceDraw(reference) + 61);
-        }
-        // Nothing else was taken from the generator in between.
-        QCOMPARE(RandomBelow(40), ReferenceDraw(reference));
+        NewVariant();
+        QCOMPARE(Counts(), first);
+        NewVariant();
+        QCOMPARE(Counts(), second);
+        NewVariant();
+        QCOMPARE(Counts(), third);
+        QCOMPARE(RandomBelow(40), nextDraw);
     }
 
     void variantNumberStopsAtItsLargestValue() {

@@ -8,19 +8,6 @@ namespace {
 
 using Settings = QList<QPair<QString, QString>>; // variable, value
 
-// The answer text for a count out of 100, written out by hand: "1", "0", or "0" + separator +
-// the hundredths without a trailing zero.
-QString frequencyText(int count, const QString &separator) {
-    if (count == 100)
-        return QStringLiteral("1");
-    if (count == 0)
-        return QStringLiteral("0");
-    QString hundredths = QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
-    if (hundredths.endsWith(QLatin1Char('0')))
-        hundredths.chop(1);
-    return QStringLiteral("0") + separator + hundredths;
-}
-
 } // namespace
 
 class tst_OddEnvironments : public QObject {
@@ -105,16 +92,15 @@ private slots:
         QCOMPARE(shown.value("caption"), QStringLiteral("вариант 1"));
         const QStringList hits = shown.value("hits").split(' ');
         QCOMPARE(hits.size(), 4);
-        QStringList hitAnswers, missAnswers;
         for (const QString &text : hits) {
             bool ok = false;
             const int count = text.toInt(&ok);
             QVERIFY2(ok && count >= 61 && count <= 100, qPrintable(text));
-            hitAnswers << frequencyText(count, separator);
-            missAnswers << frequencyText(100 - count, separator);
         }
-        QCOMPARE(shown.value("hitAnswers"), hitAnswers.join(' '));
-        QCOMPARE(shown.value("missAnswers"), missAnswers.join(' '));
+        // For the counts 74, 100, 61 and 90 that the probe sets.
+        const QString &s = separator;
+        QCOMPARE(shown.value("hitAnswers"), "0" + s + "74 1 0" + s + "61 0" + s + "9");
+        QCOMPARE(shown.value("missAnswers"), "0" + s + "26 0 0" + s + "39 0" + s + "1");
 
         QCOMPARE(shown.value("title"), QStringLiteral("Теория вероятности (Тарвелин)"));
         QCOMPARE(shown.value("desktopFile"), QStringLiteral("org.relfreq.relfreq"));

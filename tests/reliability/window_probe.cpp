@@ -1,10 +1,12 @@
 // Starts the exercise window with the program's own start-up sequence (Program.h), in whatever
-// environment and with whatever arguments it was given, shows both answers and prints what the
+// environment and with whatever arguments it was given, shows both answers for the hit counts
+// 74, 100, 61 and 90 and prints what the
 // window shows as "key=value" lines (UTF-8) for tst_odd_environments to judge. Exit code 0 once
 // the window was shown and answered.
 #include "Program.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
+#include "variants.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -45,6 +47,11 @@ int main(int, char *argv[]) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
+    // Counts whose answers show each way a frequency is written; what was drawn stays on show.
+    exercise::Hits1 = 74;
+    exercise::Hits2 = 100;
+    exercise::Hits3 = 61;
+    exercise::Hits4 = 90;
     const QPoint inside(20, 10);
     QTest::mouseClick(form.findChild<TSpeedButton *>(QStringLiteral("SBtn_p")), Qt::LeftButton, {},
                       inside);

@@ -38,24 +38,28 @@ class tst_Widgets : public QObject {
     Q_OBJECT
 
 private slots:
+    // Sizes in pixels as Liberation Sans Narrow (for "Arial Narrow") gives them at 24 px with full
+    // hinting and 96 dpi: the widths the table's digits were laid out with.
     void labelSizeFollowsItsText_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("one digit") << "1";
-        QTest::newRow("three digits") << "100";
-        QTest::newRow("answer") << "0,61";
-        QTest::newRow("caption") << "вариант 12345";
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one digit") << "1" << QSize(11, 27);
+        QTest::newRow("two digits") << "99" << QSize(22, 27);
+        QTest::newRow("three digits") << "100" << QSize(33, 27);
+        QTest::newRow("answer") << "0,61" << QSize(38, 27);
+        QTest::newRow("caption") << "вариант 1" << QSize(90, 27);
     }
     void labelSizeFollowsItsText() {
         QFETCH(QString, text);
+        QFETCH(QSize, size);
         LabelOnGreen fixture;
         TLabel &label = *fixture.label;
         label.setText(text);
-        const QFontMetrics metrics(label.font());
         QCOMPARE(label.pos(), QPoint(40, 30));
-        QCOMPARE(label.size(), QSize(metrics.horizontalAdvance(text), metrics.height()));
+        QCOMPARE(label.size(), size);
         label.setText(QString());
         QCOMPARE(label.pos(), QPoint(40, 30));
-        QCOMPARE(label.size(), QSize(metrics.horizontalAdvance(' '), metrics.height()));
+        QCOMPARE(label.size(), QSize(5, 27)); // one blank
     }
 
     void labelFontIsResolvedInPixels() {
@@ -75,19 +79,14 @@ private slots:
         label.setFontName("Arial");
         label.setFontHeight(24);
         label.setText("один два три четыре пять");
-        const QFontMetrics metrics(label.font());
-        QVERIFY(label.width() <= 120);
-        QVERIFY2(label.height() >= 2 * metrics.height(), "the text must take several lines");
-        QCOMPARE(
-            label.size(),
-            metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap, label.text()).size());
-        // A later, shorter text still wraps at the width the form gave, not the shrunk one.
+        QCOMPARE(label.size(), QSize(99, 111)); // four lines, the widest "один два"
+        // A shorter text shrinks the label, and a later long one still wraps at 120 px.
         label.setText("один");
+        QCOMPARE(label.size(), QSize(52, 27));
         label.setText("один два три четыре пять");
-        QCOMPARE(label.width() <= 120, true);
-        QCOMPARE(
-            label.size(),
-            metrics.boundingRect(QRect(0, 0, 120, 1 << 20), Qt::TextWordWrap, label.text()).size());
+        QCOMPARE(label.size(), QSize(99, 111));
+        label.setWrapWidth(0);
+        QCOMPARE(label.size(), QSize(286, 27)); // one line
     }
 
     void transparentLabelPaintsOnlyItsCharacters_data() {

@@ -3,7 +3,6 @@
 #include "TSpeedButton.h"
 #include "TXPManifest.h"
 #include "Unit1.h"
-#include "answers.h"
 #include "variants.h"
 
 #include <QAccessible>
@@ -19,11 +18,13 @@ const QStringList AnswerLabels = {"Lbl_p1", "Lbl_p2", "Lbl_p3", "Lbl_p4",
 const QString Statement = "Четыре спортсмена сделали по 100 выстрелов по мишеням. Для каждого "
                           "спортсмена определите частоту попаданий по мишени и частоту промахов.";
 
-QString hitText(int athlete) {
-    return QString::fromStdString(exercise::FormatFrequency(exercise::HitFrequency(athlete)));
-}
-QString missText(int athlete) {
-    return QString::fromStdString(exercise::FormatFrequency(exercise::MissFrequency(athlete)));
+// Hit counts whose answers show each way a frequency is written: two decimals, a whole number,
+// a dropped trailing zero.
+void setHits(std::int32_t first, std::int32_t second, std::int32_t third, std::int32_t fourth) {
+    exercise::Hits1 = first;
+    exercise::Hits2 = second;
+    exercise::Hits3 = third;
+    exercise::Hits4 = fourth;
 }
 
 } // namespace
@@ -61,47 +62,54 @@ private slots:
     void cleanup() { form.reset(); }
 
     void storedDefinition_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index"); // stacking order: the table labels lie on the table picture
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("family");
         QTest::addColumn<QColor>("color"); // invalid: the palette's window text
         QTest::addColumn<bool>("transparent");
 
-        const QColor windowText;
-        auto row = [](const char *name, const char *kind, QPoint position, const QString &text,
-                      const char *family, QColor color, bool transparent) {
-            QTest::newRow(name) << QString(name) << QString(kind) << position << text
-                                << QString(family) << color << transparent;
+        // Sizes in pixels, as the fonts give them: Liberation Sans (for Arial) and Liberation
+        // Sans Narrow (for Arial Narrow) at 24 px with full hinting, 96 dpi.
+        const QColor none, blue(Qt::blue);
+        const char *narrow = "Arial Narrow";
+        auto row = [](const char *name, int index, const char *kind, QRect geometry,
+                      const QString &text, const char *family, QColor color, bool transparent) {
+            QTest::newRow(name) << index << QString(kind) << geometry << text << QString(family)
+                                << color << transparent;
         };
-        row("Image1", "TImage", {8, 8}, {}, "", {}, false);
-        row("Label1", "TLabel", {208, 64}, Statement, "Arial", windowText, false);
-        row("Image2", "TImage", {2, 251}, {}, "", {}, false);
-        row("Label2", "TLabel", {8, 216}, "вариант 1", "Arial Narrow", Qt::red, false);
-        const int tops[] = {330, 372, 412, 452};
-        for (int i = 0; i < 4; ++i)
-            row(qPrintable("Label" + QString::number(i + 3)), "TLabel", {80, tops[i]},
-                QString::number(i + 1), "Arial Narrow", Qt::blue, true);
-        for (int i = 0; i < 4; ++i)
-            row(qPrintable("Lbl" + QString::number(i + 1)), "TLabel", {280, tops[i]},
-                i == 0 ? "99" : "1", "Arial Narrow", Qt::blue, true);
-        row("SBtn_v", "TSpeedButton", {568, 216}, "выбор варианта", "Arial Narrow", {}, false);
-        row("SBtn_p", "TSpeedButton", {407, 496}, "ответ", "Arial Narrow", {}, false);
-        row("SpeedButton1", "TSpeedButton", {599, 496}, "ответ", "Arial Narrow", {}, false);
-        for (const char *column : {"Lbl_p", "Lbl_o"}) {
-            const int left = column[4] == 'p' ? 472 : 672;
-            for (int i = 0; i < 4; ++i)
-                row(qPrintable(column + QString::number(i + 1)), "TLabel", {left, tops[i]},
-                    i == 0 ? "99" : "1", "Arial Narrow", Qt::blue, true);
-        }
-        row("XPManifest1", "TXPManifest", {0, 0}, {}, "", {}, false);
+        row("Image1", 0, "TImage", {8, 8, 200, 200}, {}, "", none, false);
+        row("Label1", 1, "TLabel", {208, 64, 569, 83}, Statement, "Arial", none, false); // 3 lines
+        row("Image2", 2, "TImage", {2, 251, 780, 236}, {}, "", none, false);
+        row("Label2", 3, "TLabel", {8, 216, 90, 27}, "вариант 1", narrow, QColor(Qt::red), false);
+        row("Label3", 4, "TLabel", {80, 330, 11, 27}, "1", narrow, blue, true);
+        row("Label4", 5, "TLabel", {80, 372, 11, 27}, "2", narrow, blue, true);
+        row("Label5", 6, "TLabel", {80, 412, 11, 27}, "3", narrow, blue, true);
+        row("Label6", 7, "TLabel", {80, 452, 11, 27}, "4", narrow, blue, true);
+        row("Lbl1", 8, "TLabel", {280, 330, 22, 27}, "99", narrow, blue, true);
+        row("Lbl2", 9, "TLabel", {280, 372, 11, 27}, "1", narrow, blue, true);
+        row("Lbl3", 10, "TLabel", {280, 412, 11, 27}, "1", narrow, blue, true);
+        row("Lbl4", 11, "TLabel", {280, 452, 11, 27}, "1", narrow, blue, true);
+        row("SBtn_v", 12, "TSpeedButton", {568, 216, 209, 30}, "выбор варианта", narrow, none,
+            false);
+        row("SBtn_p", 13, "TSpeedButton", {407, 496, 170, 30}, "ответ", narrow, none, false);
+        row("SpeedButton1", 14, "TSpeedButton", {599, 496, 170, 30}, "ответ", narrow, none, false);
+        row("Lbl_p1", 15, "TLabel", {472, 330, 22, 27}, "99", narrow, blue, true);
+        row("Lbl_p2", 16, "TLabel", {472, 372, 11, 27}, "1", narrow, blue, true);
+        row("Lbl_p3", 17, "TLabel", {472, 412, 11, 27}, "1", narrow, blue, true);
+        row("Lbl_p4", 18, "TLabel", {472, 452, 11, 27}, "1", narrow, blue, true);
+        row("Lbl_o1", 19, "TLabel", {672, 330, 22, 27}, "99", narrow, blue, true);
+        row("Lbl_o2", 20, "TLabel", {672, 372, 11, 27}, "1", narrow, blue, true);
+        row("Lbl_o3", 21, "TLabel", {672, 412, 11, 27}, "1", narrow, blue, true);
+        row("Lbl_o4", 22, "TLabel", {672, 452, 11, 27}, "1", narrow, blue, true);
+        row("XPManifest1", 23, "TXPManifest", {0, 0, 0, 0}, {}, "", none, false);
     }
     // The window before it is shown: every component as stored, in stacking order.
     void storedDefinition() {
-        QFETCH(QString, name);
+        QFETCH(int, index);
         QFETCH(QString, kind);
-        QFETCH(QPoint, position);
+        QFETCH(QRect, geometry);
         QFETCH(QString, text);
         QFETCH(QString, family);
         QFETCH(QColor, color);
@@ -109,17 +117,11 @@ private slots:
 
         const QObjectList components = form->children();
         QCOMPARE(components.size(), 24);
-        QWidget *widget = child<QWidget>(name);
+        QWidget *widget = child<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(components.indexOf(widget), index);
         QCOMPARE(widget->metaObject()->className(), kind.toLatin1());
-        QCOMPARE(widget->pos(), position);
+        QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
-        // Stacking order is creation order: the table labels come after the table picture.
-        static int previous = -1;
-        const int index = int(components.indexOf(widget));
-        if (name == "Image1")
-            previous = -1;
-        QVERIFY(index > previous);
-        previous = index;
 
         if (!family.isEmpty()) {
             const QFont font = widget->font();
@@ -130,26 +132,13 @@ private slots:
                 family == "Arial" ? "Liberation Sans" : "Liberation Sans Narrow";
             QCOMPARE(QFontInfo(font).family(), substitute);
         }
-        const QFontMetrics metrics(widget->font());
         if (auto *label = qobject_cast<TLabel *>(widget)) {
             QCOMPARE(label->text(), text);
             QCOMPARE(label->color(), color);
             QCOMPARE(label->isTransparent(), transparent);
-            if (name == "Label1") {
-                const QRect wrapped =
-                    metrics.boundingRect(QRect(0, 0, 569, 1 << 20), Qt::TextWordWrap, text);
-                QCOMPARE(label->size(), wrapped.size());
-                // three lines, as designed
-                QCOMPARE(label->height(), 2 * metrics.lineSpacing() + metrics.height());
-            } else {
-                QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(text), metrics.height()));
-            }
         } else if (auto *button = qobject_cast<TSpeedButton *>(widget)) {
             QCOMPARE(button->text(), text);
-            QCOMPARE(button->size(), name == "SBtn_v" ? QSize(209, 30) : QSize(170, 30));
-        } else if (auto *image = qobject_cast<TImage *>(widget)) {
-            QCOMPARE(image->size(), name == "Image1" ? QSize(200, 200) : QSize(780, 236));
-        } else {
+        } else if (!qobject_cast<TImage *>(widget)) {
             QVERIFY(widget->testAttribute(Qt::WA_DontShowOnScreen));
         }
     }
@@ -183,8 +172,7 @@ private slots:
         }
         QCOMPARE(answers(), QStringList(8, QString()));
         for (const QString &name : AnswerLabels) // an empty label is one blank wide
-            QCOMPARE(child(name)->width(),
-                     QFontMetrics(child(name)->font()).horizontalAdvance(' '));
+            QCOMPARE(child(name)->size(), QSize(5, 27));
     }
 
     void activatesOnlyOnce() {
@@ -201,25 +189,24 @@ private slots:
     }
 
     void answerColumnsFollowTheirButtons() {
+        qputenv("LC_ALL", "ru_RU.UTF-8");
+        form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        setHits(74, 100, 61, 90);
 
         click("SBtn_p");
-        for (int i = 1; i <= 4; ++i) {
-            QCOMPARE(text("Lbl_p" + QString::number(i)), hitText(i));
-            QCOMPARE(text("Lbl_o" + QString::number(i)), QString());
-        }
-        const QStringList hitsShown = answers();
+        const QStringList hitsOnly = {"0,74", "1", "0,61", "0,9", "", "", "", ""};
+        QCOMPARE(answers(), hitsOnly);
         click("SBtn_p"); // again: the same texts
-        QCOMPARE(answers(), hitsShown);
-
+        QCOMPARE(answers(), hitsOnly);
         click("SpeedButton1");
-        for (int i = 1; i <= 4; ++i) {
-            QCOMPARE(text("Lbl_p" + QString::number(i)), hitText(i)); // unchanged
-            QCOMPARE(text("Lbl_o" + QString::number(i)), missText(i));
-            const double sum = exercise::HitFrequency(i) + exercise::MissFrequency(i);
-            QVERIFY(qAbs(sum - 1.0) < 1e-12);
-        }
+        QCOMPARE(answers(), (QStringList{"0,74", "1", "0,61", "0,9", "0,26", "0", "0,39", "0,1"}));
+        // Each answer label fits its text.
+        QCOMPARE(child("Lbl_p1")->size(), QSize(38, 27));
+        QCOMPARE(child("Lbl_p2")->size(), QSize(11, 27));
+        QCOMPARE(child("Lbl_o2")->size(), QSize(11, 27));
+        QCOMPARE(child("Lbl_o4")->size(), QSize(27, 27));
 
         click("SBtn_v");
         QCOMPARE(text("Label2"), QStringLiteral("вариант 2"));
@@ -327,6 +314,7 @@ private slots:
     void screenReaderCanReadAndPress() {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        setHits(74, 100, 61, 90);
         auto *hitsButton = child<TSpeedButton>("SBtn_p");
         auto *missButton = child<TSpeedButton>("SpeedButton1");
         QVERIFY(!hitsButton->accessibleName().isEmpty());
@@ -343,7 +331,7 @@ private slots:
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(hitsButton);
         QVERIFY(button && button->actionInterface());
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(text("Lbl_p1"), hitText(1)); // the press is animated, so it lands later
+        QTRY_COMPARE(text("Lbl_p1"), QStringLiteral("0.74")); // the press is animated
     }
 };
 
