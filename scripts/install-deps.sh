@@ -19,6 +19,7 @@ build_run=(
   pkgconf             # CMake finds fontconfig through pkg-config
   qt6-base-private-dev # Qt's platform font API, to name the stand-ins to Qt's font database
   xvfb                # a display server where there is none (headless machines)
+  libxcb1-dev         # XCB, with which the program reads the X11 work area, resolution and frame
   qt6-wayland-dev     # Qt's Wayland client library, for the window frame plugin on Wayland
   qt6-base-private-dev # Qt's private headers that the frame plugin's base classes need
 )
