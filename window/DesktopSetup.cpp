@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMargins>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -102,21 +103,40 @@ bool fits(double scale, const x11::FrameExtents &frame, const x11::Rect &area) {
            int(std::ceil(DesignHeight * scale)) + frame.top + frame.bottom <= area.height;
 }
 
-// The frame the manager draws around a fixed-size window like ours, from a stand-in that is
-// never shown.
-std::optional<x11::FrameExtents> probeFrame(xcb_connection_t *connection, xcb_window_t root) {
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    // WM_NORMAL_HINTS with the minimum and maximum size alike: a frame without resize handles.
-    std::uint32_t hints[18] = {16 | 32, 0, 0, 0, 0, 100, 100, 100, 100};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
-                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-    const auto frame = x11::RequestFrameExtents(connection, root, window);
-    xcb_destroy_window(connection, window);
-    xcb_flush(connection);
-    return frame;
-}
+// A stand-in for the exercise window that is never shown: a fixed-size window like it, about
+// which the window manager is asked which frame it will draw. Asked before the application
+// object is made, the manager has mostly answered by the time the window is placed.
+struct FrameProbe {
+    xcb_connection_t *connection = nullptr;
+    x11::Desktop desktop;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::optional<x11::FrameExtents> frame;
+
+    void ask(xcb_window_t root) {
+        window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        // WM_NORMAL_HINTS with the minimum and maximum size alike: no resize handles.
+        const std::uint32_t hints[18] = {16 | 32, 0, 0, 0, 0, 100, 100, 100, 100};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        x11::AskFrameExtents(connection, desktop, root, window);
+    }
+
+    // The answer, once; the connection is closed after it.
+    const std::optional<x11::FrameExtents> &answer() {
+        if (window != XCB_WINDOW_NONE) {
+            frame = x11::AwaitFrameExtents(connection, desktop, window);
+            window = XCB_WINDOW_NONE;
+        }
+        if (connection) {
+            xcb_disconnect(connection); // the stand-in goes with it
+            connection = nullptr;
+        }
+        return frame;
+    }
+};
+FrameProbe frameProbe;
 
 // Where the window with its frame does not fit the work area at the scale Qt would use, the
 // largest scale, in steps of 5 %, at which it does, but not below 1: Qt's painter draws nothing
@@ -124,28 +144,29 @@ std::optional<x11::FrameExtents> probeFrame(xcb_connection_t *connection, xcb_wi
 // for the window at 1 gets it at 1, its frame's top left at the work area's (WindowPlacement.h).
 // Qt takes the scale from QT_SCALE_FACTOR, which multiplies the screen's own factor. A connection
 // of its own, as Qt has none yet.
-void chooseScale() {
+void readX11Desktop() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!(platform.isEmpty() ? !mayRunOnWayland() : platform.startsWith("xcb")) ||
-        qEnvironmentVariableIsEmpty("DISPLAY") ||
-        qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+        qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     int screenNumber = 0;
-    xcb_connection_t *const connection = xcb_connect(nullptr, &screenNumber);
-    const struct Disconnect {
-        xcb_connection_t *connection;
-        ~Disconnect() { xcb_disconnect(connection); }
-    } disconnect{connection};
-    if (xcb_connection_has_error(connection))
-        return; // Qt will say so in its own words
+    frameProbe.connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t *const connection = frameProbe.connection;
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
-    if (screens.rem == 0)
+    if (xcb_connection_has_error(connection) || screens.rem == 0) {
+        frameProbe.answer(); // closes it; Qt will say what is wrong in its own words
         return;
+    }
     const xcb_window_t root = screens.data->root;
-
     const x11::Desktop desktop = x11::ReadDesktop(connection, root);
+    frameProbe.desktop = desktop;
+    if (desktop.answers)
+        frameProbe.ask(root);
+
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+        return; // scales chosen by hand
     const double fromScreen = screenFactor(desktop);
     const double natural = fromScreen * factorFromEnvironment("QT_SCALE_FACTOR");
     if (natural < 1.05)
@@ -158,7 +179,7 @@ void chooseScale() {
             int(LargestFrame.top * grow), int(LargestFrame.bottom * grow)};
         if (fits(natural, largest, desktop.workArea))
             return;
-        frame = desktop.answers ? probeFrame(connection, root).value_or(largest) : largest;
+        frame = frameProbe.answer().value_or(largest);
     }
     if (fits(natural, frame, desktop.workArea))
         return;
@@ -175,6 +196,14 @@ void PrepareDesktop() {
     if (mayRunOnWayland())
         useCloseOnlyFrame();
 #if RELFREQ_X11
-    chooseScale();
+    readX11Desktop();
 #endif
+}
+
+QMargins ExpectedFrame() {
+#if RELFREQ_X11
+    if (const auto &frame = frameProbe.answer())
+        return {frame->left, frame->top, frame->right, frame->bottom};
+#endif
+    return {};
 }

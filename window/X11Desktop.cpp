@@ -111,6 +111,8 @@ Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root) {
         askProperty(connection, root, atoms[NetSupported], XCB_ATOM_ATOM, 4096);
 
     Desktop desktop;
+    desktop.requestFrameExtents = atoms[NetRequestFrameExtents];
+    desktop.frameExtents = atoms[NetFrameExtents];
     if (const ReplyPtr<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection, geometryCookie, nullptr));
         geometry)
@@ -129,24 +131,28 @@ Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root) {
     return desktop;
 }
 
-std::optional<FrameExtents> RequestFrameExtents(xcb_connection_t *connection, xcb_window_t root,
-                                                xcb_window_t window) {
-    const Atoms atoms(connection);
+void AskFrameExtents(xcb_connection_t *connection, const Desktop &desktop, xcb_window_t root,
+                     xcb_window_t window) {
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = window;
-    request.type = atoms[NetRequestFrameExtents];
+    request.type = desktop.requestFrameExtents;
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&request));
-    // The answer is a property on the window. Reading it again, rather than waiting for its
-    // notice, leaves the connection's events to whoever reads them (Qt, on its connection).
+    xcb_flush(connection);
+}
+
+std::optional<FrameExtents> AwaitFrameExtents(xcb_connection_t *connection, const Desktop &desktop,
+                                              xcb_window_t window) {
+    // The answer is a property on the window; reading it again is simpler than selecting and
+    // waiting for its notice, and the manager has mostly answered by the first reading.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     for (;;) {
         const auto extents = values<std::uint32_t>(
-            property(connection, askProperty(connection, window, atoms[NetFrameExtents],
-                                             XCB_ATOM_CARDINAL, 4)));
+            property(connection,
+                     askProperty(connection, window, desktop.frameExtents, XCB_ATOM_CARDINAL, 4)));
         if (extents.size() == 4)
             return FrameExtents{int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
         if (std::chrono::steady_clock::now() > deadline)
