@@ -38,6 +38,7 @@ tests=(
   clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
   qt6-wayland         # Qt's Wayland platform: the Wayland frame test and start-up failure cases
+  openbox             # a window manager for the small-screen test (frames, work area with a panel)
   weston              # a Wayland compositor (on the virtual X server) for the Wayland frame test
   qt6-tools-dev       # Qt Designer's plugin interface and QUiLoader: the Designer plugin and its test
   libqt6opengl6-dev   # Qt's CMake package for Designer asks for Qt OpenGL's
