@@ -11,7 +11,7 @@ if ! command -v cppcheck >/dev/null; then
 fi
 
 sources=()
-for dir in exercise widgets window designer assets tests fuzz bench; do
+for dir in exercise widgets window wayland designer assets tests fuzz bench; do
   [[ -d "$dir" ]] && sources+=("$dir")
 done
 # A check that looked at nothing has not passed.

@@ -17,10 +17,10 @@ build_run=(
   fonts-liberation    # metric-compatible stand-ins for "Arial" and "Arial Narrow"
   libfontconfig-dev   # start-up loads fontconfig itself and asks it for those stand-ins
   pkgconf             # CMake finds fontconfig through pkg-config
-  qt6-base-private-dev # Qt's platform font API, to name the stand-ins to Qt's font database
+  qt6-base-private-dev # Qt's platform font API (naming the stand-ins); the Wayland frame plugin's base classes
   xvfb                # a display server where there is none (headless machines)
+  libxcb1-dev         # XCB, with which the program reads the X11 work area, resolution and frame
   qt6-wayland-dev     # Qt's Wayland client library, for the window frame plugin on Wayland
-  qt6-base-private-dev # Qt's private headers that the frame plugin's base classes need
 )
 tests=(
   xdotool             # the real-window test moves the pointer and clicks like a user
@@ -37,6 +37,7 @@ tests=(
   clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
   qt6-wayland         # Qt's Wayland platform: the Wayland frame test and start-up failure cases
+  openbox             # a window manager for the small-screen test (frames, work area with a panel)
   weston              # a Wayland compositor (on the virtual X server) for the Wayland frame test
   qt6-tools-dev       # Qt Designer's plugin interface and QUiLoader: the Designer plugin and its test
   libqt6opengl6-dev   # Qt's CMake package for Designer asks for Qt OpenGL's

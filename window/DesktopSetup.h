@@ -1,6 +1,14 @@
 #pragma once
 
-// What the desktop needs settled before the application object exists: on Wayland, the window
-// frame that offers the close box only (the plugin in wayland/); and the scale at which the
-// window fits the screen. Call it first thing in main().
+#include <QMargins>
+
+// What the desktop needs settled before the application object exists. On Wayland: the window
+// frame that offers the close box only (the plugin in wayland/). On X11: the scale at which the
+// window with its frame fits the work area, and a question to the window manager about that
+// frame, answered while the application object is made. Call it first thing in main().
 void PrepareDesktop();
+
+// The frame the X11 window manager will draw around the window, in device pixels, as it answered
+// PrepareDesktop(); nothing where there is no manager, it did not say, or on other platforms.
+// The first call closes PrepareDesktop()'s connection.
+QMargins ExpectedFrame();

@@ -2,6 +2,7 @@
 
 #include "Form1Accessibility.h"
 #include "UserDecimalSeparator.h"
+#include "WindowPlacement.h"
 #include "answers.h"
 #include "ui_Unit1.h"
 #include "variants.h"
@@ -15,7 +16,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setBackgroundRole(QPalette::Button);
-    move(screen()->availableGeometry().center() - rect().center());
+    PlaceCentred(*this);
 
     m_hitCounts = {ui->Lbl1, ui->Lbl2, ui->Lbl3, ui->Lbl4};
     m_hitAnswers = {ui->Lbl_p1, ui->Lbl_p2, ui->Lbl_p3, ui->Lbl_p4};

@@ -105,7 +105,12 @@ private slots:
         QCOMPARE(shown.value("title"), QStringLiteral("Теория вероятности (Тарвелин)"));
         QCOMPARE(shown.value("desktopFile"), QStringLiteral("org.relfreq.relfreq"));
         QCOMPARE(shown.value("direction"), QStringLiteral("left to right"));
-        QVERIFY2(shown.value("position") != QStringLiteral("0,0"), "the window was not centred");
+        // The frame (2 px all round on this platform) centred on the screen where it fits; where
+        // it does not (800 x 800 at 2x), its top left on the screen's.
+        const QString area = shown.value("area");
+        QCOMPARE(area, ratio == 1 ? QStringLiteral("0,0 800x800") : QStringLiteral("0,0 400x400"));
+        QCOMPARE(shown.value("position"),
+                 ratio == 1 ? QStringLiteral("6,117") : QStringLiteral("0,0"));
         QCOMPARE(shown.value("size"), QStringLiteral("784x562"));
         QCOMPARE(shown.value("ratio"), QString::number(ratio));
         QCOMPARE(shown.value("shot"), QStringLiteral("%1x%2").arg(784 * ratio).arg(562 * ratio));

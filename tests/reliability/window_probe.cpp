@@ -10,6 +10,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <cstdio>
@@ -71,6 +72,12 @@ int main(int, char *argv[]) {
     print("direction", form.layoutDirection() == Qt::RightToLeft ? QStringLiteral("right to left")
                                                                  : QStringLiteral("left to right"));
     print("position", QStringLiteral("%1,%2").arg(form.x()).arg(form.y()));
+    const QRect area = form.screen()->availableGeometry();
+    print("area", QStringLiteral("%1,%2 %3x%4")
+                      .arg(area.x())
+                      .arg(area.y())
+                      .arg(area.width())
+                      .arg(area.height()));
 
     QStringList unfit;
     for (const TLabel *label : form.findChildren<TLabel *>())

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The real program on small and scaled screens, with and without a window manager: the frame is
+# centred on the work area and lies wholly inside it, and where the window at the desktop's
+# scale would not fit, it comes at the largest scale (in steps of 5 %, not below 1) at which it
+# does. Where it does not fit even at 1, the frame starts at the work area's top left.
+#   tst_small_screens.sh RELFREQ X11_PANEL
+# With RELFREQ_SHOTS set to a folder, a screenshot of each case is kept there.
+set -euo pipefail
+program=$1
+panel_program=$2
+source "$(dirname "$0")/x11lib.sh"
+
+title="Теория вероятности (Тарвелин)"
+work=$(mktemp -d)
+pid=
+manager_pid=
+panel_pid=
+stop_case() {
+  for p in "$pid" "$panel_pid" "$manager_pid"; do
+    [[ -n "$p" ]] && kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
+  done
+  pid= panel_pid= manager_pid=
+  stop_xvfb
+}
+cleanup() {
+  stop_case
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# root_cardinals PROPERTY: the numbers of a 32-bit property of the root window, space-separated.
+root_cardinals() {
+  xprop -root "$1" | sed -n 's/^[^=]*= //p' | tr -d ','
+}
+
+# check NAME SCREEN DPI MANAGER PANEL CLIENT_SIZE PLACE (centred or corner)
+check() {
+  local name=$1 screen=$2 dpi=$3 manager=$4 panel=$5 expected=$6 place=$7
+  # -noreset: the resources set below must outlive the client that sets them.
+  start_xvfb -screen 0 "${screen}x24" -noreset
+  if ((dpi != 96)); then
+    # As xrdb leaves it: one resource a line, each ended by a newline (Qt reads none without).
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"$'\n'
+  fi
+  if [[ "$manager" == openbox ]]; then
+    openbox --sm-disable --config-file /dev/null >/dev/null 2>&1 &
+    manager_pid=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+  fi
+  local area
+  read -r sw sh <<<"${screen/x/ }"
+  area="0 0 $sw $sh"
+  if ((panel > 0)); then
+    "$panel_program" "$panel" &
+    panel_pid=$!
+    for _ in $(seq 100); do
+      read -r -a cards < <(root_cardinals _NET_WORKAREA) || true
+      ((${#cards[@]} >= 4 && cards[3] == sh - panel)) && break
+      sleep 0.05
+    done
+    area="${cards[*]:0:4}"
+    ((${#cards[@]} >= 4 && cards[3] == sh - panel)) || fail "$name: the panel did not change the work area"
+  fi
+  read -r ax ay aw ah <<<"$area"
+
+  "$program" 2>"$work/stderr" &
+  pid=$!
+  local window
+  window=$(wait_for_window "$title") || fail "$name: no window appeared"
+  sleep 0.5 # mapped and framed
+  eval "$(xwininfo -id "$window" | awk -F: '
+    /Absolute upper-left X/ { print "cx=" $2+0 } /Absolute upper-left Y/ { print "cy=" $2+0 }
+    /Width/ { print "cw=" $2+0 } /Height/ { print "ch=" $2+0 }')"
+  local fl=0 fr=0 ft=0 fb=0
+  if [[ "$manager" == openbox ]]; then
+    read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g') ||
+      fail "$name: the window manager gave no frame extents"
+  fi
+  [[ -n "${RELFREQ_SHOTS:-}" ]] && import -window root "$RELFREQ_SHOTS/$name.png"
+
+  [[ "${cw}x${ch}" == "$expected" ]] || fail "$name: client area ${cw}x${ch}, expected $expected"
+  local left=$((cx - fl)) top=$((cy - ft)) right=$((cx + cw + fr)) bottom=$((cy + ch + fb))
+  local where="frame $left,$top to $right,$bottom in the work area $ax,$ay ${aw}x${ah}"
+  if [[ "$place" == corner ]]; then
+    ((left == ax && top == ay)) || fail "$name: not at the top left: $where"
+    echo "ok: $name: client ${cw}x${ch}, $where"
+    stop_case
+    return
+  fi
+  ((left >= ax && top >= ay && right <= ax + aw && bottom <= ay + ah)) ||
+    fail "$name: not inside: $where"
+  local dx=$(((left - ax) - (ax + aw - right))) dy=$(((top - ay) - (ay + ah - bottom)))
+  # Even gaps, to a pixel either way: at a fractional scale a position in the window's own
+  # pixels falls between the screen's.
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) || fail "$name: not centred: $where"
+  echo "ok: $name: client ${cw}x${ch}, $where"
+  stop_case
+}
+
+#     name                 screen    dpi manager panel client area  place
+check 800x600              800x600    96 none     0    784x562  centred
+check 800x600-openbox      800x600    96 openbox  0    784x562  centred
+check 640x480              640x480    96 none     0    784x562  corner
+check 640x480-openbox      640x480    96 openbox  0    784x562  corner
+check 1366x768-125-panel   1366x768  120 openbox  32   980x703  centred # 125 % fits
+check 1366x768-150-panel   1366x768  144 openbox  32   980x703  centred # 150 % does not: 125 %
+check 1024x768-200         1024x768  192 none     0    1019x731 centred # 200 % does not: 130 %
+echo "PASS: small screens"
