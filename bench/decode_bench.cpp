@@ -1,7 +1,6 @@
 // Decoding each embedded picture: our TJPEGImage (header on load, pixels on first use, as the
 // window does) against a bare libjpeg loop with the same settings and the same kind of output
 // buffer (RGB888 rows, freshly allocated each time, islow DCT, fancy upsampling, 8 rows a call).
-#include "Assets.h"
 #include "TJPEGImage.h"
 
 #include <QByteArray>
@@ -111,13 +110,11 @@ void bareLibjpeg(benchmark::State &state, const char *path) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(ourDecoder, marksman, relfreq::assets::marksmanPath)
+BENCHMARK_CAPTURE(ourDecoder, marksman, ":/assets/marksman.jpg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bareLibjpeg, marksman, ":/assets/marksman.jpg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourDecoder, answer_table, ":/assets/answer_table.jpg")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareLibjpeg, marksman, relfreq::assets::marksmanPath)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ourDecoder, answer_table, relfreq::assets::answerTablePath)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(bareLibjpeg, answer_table, relfreq::assets::answerTablePath)
+BENCHMARK_CAPTURE(bareLibjpeg, answer_table, ":/assets/answer_table.jpg")
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

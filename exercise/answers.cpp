@@ -47,8 +47,4 @@ void SetDecimalSeparator(std::string_view separator) {
     Separator().assign(separator);
 }
 
-const std::string &DecimalSeparator() {
-    return Separator();
-}
-
 } // namespace exercise

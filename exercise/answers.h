@@ -25,6 +25,5 @@ std::string FormatFrequency(double x);
 // The separator FormatFrequency writes: any UTF-8 text, normally one character.
 // "." until set.
 void SetDecimalSeparator(std::string_view separator);
-const std::string &DecimalSeparator();
 
 } // namespace exercise

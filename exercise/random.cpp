@@ -1,8 +1,9 @@
 #include "random.h"
 
+#include "expects.h"
+
 #include <limits>
 #include <random>
-#include <stdexcept>
 
 namespace exercise {
 namespace {
@@ -19,8 +20,7 @@ void SeedRandom(std::uint32_t seed) {
 }
 
 std::int32_t RandomBelow(std::int32_t n) {
-    if (n <= 0)
-        throw std::invalid_argument("RandomBelow: range must be positive");
+    Expects(n > 0, "RandomBelow: range must be positive");
     // Reject the top partial block of the 2^32 outputs so that every value is equally likely.
     const std::uint64_t range = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} + 1;
     const std::uint64_t bound = static_cast<std::uint64_t>(n);

@@ -11,7 +11,7 @@ namespace exercise {
 
 void SeedRandom(std::uint32_t seed);
 
-// A uniformly distributed value in 0..n-1; n must be positive.
+// A uniformly distributed value in 0..n-1; n must be positive (see expects.h).
 std::int32_t RandomBelow(std::int32_t n);
 
 } // namespace exercise

@@ -1,10 +1,10 @@
 #include "variants.h"
 
 #include "clock_seed.h"
+#include "expects.h"
 #include "random.h"
 
 #include <limits>
-#include <stdexcept>
 
 namespace exercise {
 
@@ -20,6 +20,7 @@ constexpr std::int32_t FewestHits = 61;
 constexpr std::int32_t HitValues = 40; // 61..100
 
 std::int32_t &HitsSlot(int athlete) {
+    Expects(athlete >= 1 && athlete <= AthleteCount, "athlete number must be 1..4");
     switch (athlete) {
     case 1:
         return Hits1;
@@ -27,10 +28,8 @@ std::int32_t &HitsSlot(int athlete) {
         return Hits2;
     case 3:
         return Hits3;
-    case 4:
-        return Hits4;
     default:
-        throw std::out_of_range("athlete number must be 1..4");
+        return Hits4;
     }
 }
 
@@ -55,11 +54,6 @@ VariantTexts NewVariant() {
     if (VariantNo < std::numeric_limits<std::int32_t>::max())
         ++VariantNo;
     return texts;
-}
-
-void ResetExercise() {
-    Hits1 = Hits2 = Hits3 = Hits4 = 0;
-    VariantNo = 1;
 }
 
 } // namespace exercise

@@ -26,7 +26,7 @@ struct VariantTexts {
     std::string caption;                        // "вариант N"
 };
 
-// The hits of athlete 1..4; any other number is a programming error and throws.
+// The hits of athlete 1..4; any other number is a programming error that stops the program.
 std::int32_t HitsOf(int athlete);
 
 // Seeds the generator from the clock (see clock_seed.h).
@@ -35,8 +35,5 @@ void SeedGenerator();
 // Draws the four counts in athlete order, one draw each, and moves VariantNo on.
 // VariantNo stops at its largest value instead of overflowing, so it never goes down.
 VariantTexts NewVariant();
-
-// Back to the start of a run: counts 0, VariantNo 1. The program itself never needs it.
-void ResetExercise();
 
 } // namespace exercise

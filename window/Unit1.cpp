@@ -93,7 +93,8 @@ bool TForm1::event(QEvent *event) {
 }
 
 void TForm1::changeEvent(QEvent *event) {
-    // The desktop announced new regional settings: the next answers use the new separator.
+    // New regional settings were announced: the next answers use the separator read now (on
+    // Linux the same as at start, see UserDecimalSeparator.h).
     if (event->type() == QEvent::LocaleChange)
         exercise::SetDecimalSeparator(UserDecimalSeparator());
     QWidget::changeEvent(event);

@@ -6,8 +6,8 @@
 namespace {
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-// Qt reads the environment for its system locale once per process; to follow a
-// change we read the numeric locale the same way it does, in the same order.
+// The numeric locale as Qt's system locale reads it, from the same variables in the
+// same order; Qt keeps its reading for the whole process, this reads them again.
 QLocale numericLocale() {
     for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const QString name = qEnvironmentVariable(variable);

@@ -3,5 +3,8 @@
 #include <string>
 
 // The decimal symbol of the user's regional settings as UTF-8, "." when they
-// cannot be read. Read afresh on every call, so it follows a change of settings.
+// cannot be read. Read afresh on every call. On Linux and the other Unix systems
+// the settings are the process's own locale variables, which nothing outside the
+// process can change once it runs: there the separator is, in effect, the one
+// read at start, and no desktop's later change of region reaches the window.
 std::string UserDecimalSeparator();

@@ -1,3 +1,4 @@
+#include "ResetExercise.h"
 #include "answers.h"
 #include "variants.h"
 

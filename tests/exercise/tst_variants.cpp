@@ -1,10 +1,14 @@
+#include "ResetExercise.h"
 #include "random.h"
 #include "variants.h"
 
+#include <QProcess>
 #include <QTest>
 #include <array>
+#include <cstdio>
 #include <limits>
 #include <set>
+#include <sys/resource.h>
 
 using namespace exercise;
 
@@ -127,12 +131,58 @@ private slots:
         QCOMPARE(VariantNo, largest);
     }
 
-    void athleteOutsideOneToFourIsRejected() {
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, HitsOf(0));
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, HitsOf(5));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, RandomBelow(0));
+    // A programming error stops the program with a message, in every build; each case runs in a
+    // process of its own (this test program, told which call to make).
+    void brokenPreconditionStopsTheProgram_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HitsOf(0)") << "relfreq: programming error: athlete number must be 1..4";
+        QTest::newRow("HitsOf(5)") << "relfreq: programming error: athlete number must be 1..4";
+        QTest::newRow("RandomBelow(0)")
+            << "relfreq: programming error: RandomBelow: range must be positive";
+    }
+    void brokenPreconditionStopsTheProgram() {
+        QFETCH(QString, message);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TST_VARIANTS_CALL"),
+                           QString::fromLatin1(QTest::currentDataTag()));
+        child.setProcessEnvironment(environment);
+        child.setChildProcessModifier([] {
+            const rlimit noCore{0, 0}; // the abort is expected: no core file
+            setrlimit(RLIMIT_CORE, &noCore);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(QString::fromLocal8Bit(child.readAllStandardError()).contains(message),
+                 qPrintable(message));
+        QCOMPARE(child.readAllStandardOutput(), QByteArray());
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Variants)
+namespace {
+
+// In the child of brokenPreconditionStopsTheProgram: makes the broken call and, should it
+// return, says so on stdout.
+int makeBrokenCall(const QByteArray &call) {
+    if (call == "HitsOf(0)")
+        std::printf("returned %d\n", int(HitsOf(0)));
+    else if (call == "HitsOf(5)")
+        std::printf("returned %d\n", int(HitsOf(5)));
+    else if (call == "RandomBelow(0)")
+        std::printf("returned %d\n", int(RandomBelow(0)));
+    else
+        std::printf("unknown call %s\n", call.constData());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (const QByteArray call = qgetenv("TST_VARIANTS_CALL"); !call.isEmpty())
+        return makeBrokenCall(call);
+    QCoreApplication application(argc, argv);
+    tst_Variants test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_variants.moc"

@@ -1,4 +1,3 @@
-#include "Assets.h"
 #include "TImage.h"
 #include "TJPEGImage.h"
 
@@ -166,9 +165,8 @@ void TestPictures::embeddedStreams_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("marksman") << QString::fromLatin1(relfreq::assets::marksmanPath) << 200 << 200;
-    QTest::newRow("answer table") << QString::fromLatin1(relfreq::assets::answerTablePath) << 780
-                                  << 236;
+    QTest::newRow("marksman") << QStringLiteral(":/assets/marksman.jpg") << 200 << 200;
+    QTest::newRow("answer table") << QStringLiteral(":/assets/answer_table.jpg") << 780 << 236;
     // The same drawings for denser screens, coded the same way.
     QTest::newRow("marksman at 2x") << QStringLiteral(":/assets/marksman@2x.jpg") << 400 << 400;
     QTest::newRow("answer table at 2x")
@@ -233,7 +231,7 @@ void TestPictures::embeddedStreams() {
 }
 
 void TestPictures::imageControl() {
-    const QString path = QString::fromLatin1(relfreq::assets::answerTablePath);
+    const QString path = QStringLiteral(":/assets/answer_table.jpg");
     TImage image;
     QCOMPARE(image.focusPolicy(), Qt::NoFocus);
     // The way a .ui file sets it.
@@ -277,7 +275,7 @@ void TestPictures::shownColours_data() {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<QColor>("expected");
 
-    const QByteArray marksman = relfreq::assets::marksmanPath;
+    const QByteArray marksman = ":/assets/marksman.jpg";
     const QColor grey(240, 240, 240), red(200, 25, 55), black(0, 0, 0);
     // The target is centred at (112, 96): red rings at radii 20-34, 47-61 and 74-88.
     QTest::newRow("background, top left") << marksman << QPoint(3, 3) << grey;
@@ -291,7 +289,7 @@ void TestPictures::shownColours_data() {
     QTest::newRow("marksman's foot at the bottom edge") << marksman << QPoint(40, 199) << black;
     QTest::newRow("rifle barrel") << marksman << QPoint(150, 84) << black;
 
-    const QByteArray table = relfreq::assets::answerTablePath;
+    const QByteArray table = ":/assets/answer_table.jpg";
     const QColor blue(79, 129, 189), white(255, 255, 255);
     QTest::newRow("header band, left") << table << QPoint(4, 4) << blue;
     QTest::newRow("header band, right") << table << QPoint(775, 66) << blue;
@@ -323,7 +321,7 @@ void TestPictures::shownColours() {
 
 // Each heading is two lines of white letters; each body cell is a plain tint with nothing in it.
 void TestPictures::tableHeadingsAndEmptyCells() {
-    const QImage table = shown(relfreq::assets::answerTablePath);
+    const QImage table = shown(":/assets/answer_table.jpg");
     QCOMPARE(table.size(), QSize(780, 236));
 
     for (int column = 0; column < 4; ++column) {
@@ -356,7 +354,7 @@ void TestPictures::brokenStreams_data() {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<bool>("headerReads");
 
-    const QByteArray good = embeddedCopy(relfreq::assets::marksmanPath);
+    const QByteArray good = embeddedCopy(":/assets/marksman.jpg");
     const QList<Segment> segments = headerSegments(good);
     QVERIFY(findSegment(segments, SOF2));
     const qsizetype sof = findSegment(segments, SOF2)->offset;
@@ -412,7 +410,7 @@ void TestPictures::brokenStreams() {
 // can tell. What must hold is that every outcome is clean: a whole picture and silence, or an
 // empty picture and one diagnostic; and, under the sanitizers, no bad memory access either way.
 void TestPictures::flippedScanBitsNeverHalfFail() {
-    const QByteArray good = embeddedCopy(relfreq::assets::answerTablePath);
+    const QByteArray good = embeddedCopy(":/assets/answer_table.jpg");
     const QList<Segment> segments = headerSegments(good);
     QVERIFY(!segments.isEmpty());
     const qsizetype scanData = segments.last().offset + 2 + segments.last().length;

@@ -1,5 +1,6 @@
 // A long session at the window: many variants, each answered, on the offscreen platform. The
 // memory the process holds must level off once caches have warmed up.
+#include "ResetExercise.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
 #include "Unit1.h"
@@ -37,7 +38,7 @@ class tst_Soak : public QObject {
 
 private slots:
     void hundredThousandVariantsWithBothAnswers() {
-        exercise::ResetExercise();
+        ResetExercise();
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,5 +1,6 @@
 // The controls' fonts do not follow the desktop's font: with a bold, italic, underlined,
 // struck-out (or otherwise styled) desktop font the window looks exactly as with a plain one.
+#include "ResetExercise.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
 #include "Unit1.h"
@@ -30,7 +31,7 @@ class tst_DesktopFont : public QObject {
 
     static std::unique_ptr<TForm1> makeForm(const QFont &desktop) {
         QApplication::setFont(desktop);
-        exercise::ResetExercise();
+        ResetExercise();
         return std::make_unique<TForm1>();
     }
 

@@ -1,3 +1,4 @@
+#include "ResetExercise.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
@@ -56,7 +57,7 @@ private slots:
         qunsetenv("LC_ALL");
         qunsetenv("LC_NUMERIC");
         qputenv("LANG", "C.UTF-8");
-        exercise::ResetExercise();
+        ResetExercise();
         form = std::make_unique<TForm1>();
     }
     void cleanup() { form.reset(); }
