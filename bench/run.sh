@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, runs them all on a virtual X server and session bus of their own, and
-# prints one table: start-up (ours against a stock Qt Widgets program and a bare Xlib + Xft one),
-# instructions to the first frame, picture decoding, click to repaint.
+# prints one table: start-up (ours against the leanest stock Qt Widgets program (b), the first
+# way anyone would write it (b′) and a bare Xlib + Xft one (a)), instructions to the first frame
+# with where they go, picture decoding, click to repaint.
 #
 #   bench/run.sh
 #
 # Knobs (environment): ROUNDS (interleaved start-up rounds, default 100), CLICKS (clicks per
-# button, default 200), CALLGRIND_RUNS (per program, default 3), DECODE_REPETITIONS (default 20).
+# button, default 200), CALLGRIND_RUNS (per program and platform, default 3), DECODE_REPETITIONS
+# (default 20), JOBS (parallel build jobs, default: all cores).
 # Not part of the test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +33,8 @@ scripts/install-deps.sh bench
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELFREQ_BUILD_BENCH=ON \
   -DRELFREQ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" \
-  --target startup_ours startup_stock_qt startup_xlib startup_rounds decode_bench >/dev/null
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target startup_ours startup_stock_lean \
+  startup_stock_qt startup_xlib startup_rounds decode_bench >/dev/null
 bin=$build/bench
 
 work=$(mktemp -d)
@@ -66,7 +68,8 @@ fi
 offscreen=("${norandom[@]}" env -i "${common[@]}" QT_QPA_PLATFORM=offscreen QT_HASH_SEED=0)
 on_x_counted=("${norandom[@]}" "${on_x[@]}" QT_HASH_SEED=0)
 
-programs=(ours="$bin/startup_ours" stock="$bin/startup_stock_qt" xlib="$bin/startup_xlib")
+programs=(ours="$bin/startup_ours" lean="$bin/startup_stock_lean" stock="$bin/startup_stock_qt"
+  xlib="$bin/startup_xlib")
 echo "Warming up (page cache, font caches)..." >&2
 "${on_x[@]}" "$bin/startup_rounds" 2 "${programs[@]}" >/dev/null
 
@@ -75,13 +78,14 @@ echo "Start-up: $rounds interleaved rounds..." >&2
 
 echo "Click to repaint: $clicks clicks per button..." >&2
 "${on_x[@]}" "$bin/startup_ours" --clicks "$clicks" >"$work/clicks.ours"
-"${on_x[@]}" "$bin/startup_stock_qt" --clicks "$clicks" >"$work/clicks.stock"
+"${on_x[@]}" "$bin/startup_stock_lean" --clicks "$clicks" >"$work/clicks.lean"
 
 echo "Callgrind: $callgrind_runs runs per program..." >&2
 count_instructions() { # NAME RUNNER... : one callgrind run of the last argument
   local name=$1 out
   shift
   out="$work/callgrind.$name.$(date +%s%N)"
+  local keep="$work/profile.$name"
   local runner=("${@:1:$#-1}") program=${*: -1}
   if ! "${runner[@]}" valgrind --tool=callgrind --callgrind-out-file="$out" "$program" \
     >"$out.stdout" 2>"$out.log"; then
@@ -94,12 +98,19 @@ count_instructions() { # NAME RUNNER... : one callgrind run of the last argument
     exit 1
   }
   awk '/^totals:/ { print $2 }' "$out" >>"$work/instructions.$name"
-  rm -f "$out"
+  if [[ -e "$keep" ]]; then # the first run of each is kept for the breakdown by phase
+    rm -f "$out"
+  else
+    mv "$out" "$keep"
+  fi
 }
+declare -A binary=([ours]=startup_ours [lean]=startup_stock_lean [stock]=startup_stock_qt)
 for ((i = 0; i < callgrind_runs; i++)); do
-  count_instructions ours "${offscreen[@]}" "$bin/startup_ours"
-  count_instructions stock "${offscreen[@]}" "$bin/startup_stock_qt"
-  count_instructions xlib "${on_x_counted[@]}" "$bin/startup_xlib"
+  for name in ours lean stock; do
+    count_instructions "$name.offscreen" "${offscreen[@]}" "$bin/${binary[$name]}"
+    count_instructions "$name.xvfb" "${on_x_counted[@]}" "$bin/${binary[$name]}"
+  done
+  count_instructions xlib.xvfb "${on_x_counted[@]}" "$bin/startup_xlib"
 done
 
 echo "Decoding: $decode_repetitions interleaved repetitions..." >&2
@@ -135,44 +146,58 @@ click() { # FILE BUTTON KEY
     for (i = 3; i <= NF; i++) { split($i, kv, "="); if (kv[1] == key) printf "%.2f", kv[2] / 1000 } }' "$1"
 }
 divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-line() { # LABEL FORMAT VALUES...: one table line, the label padded to 36 characters
+line() { # LABEL FORMAT VALUES...: one table line, the label padded to 40 characters
   local label=$1 format=$2
   shift 2
-  printf '%s%*s' "$label" $((36 - ${#label})) ''
+  printf '%s%*s' "$label" $((40 - ${#label})) ''
   printf "$format\n" "$@"
 }
 
 ours_mib=$(startup ours rss_median_mib)
+lean_mib=$(startup lean rss_median_mib)
 stock_mib=$(startup stock rss_median_mib)
-ours_instr=$(instr ours median)
-stock_instr=$(instr stock median)
 
 echo
 echo "relfreq benchmarks: Xvfb $DISPLAY (-noreset, 1024x768x24), own session bus, LC_ALL=C.UTF-8,"
 echo "$(nproc) cores, $rounds interleaved start-up rounds, $callgrind_runs callgrind runs per program"
 echo
-line "Start-up, exec to first frame" '%9s %15s %9s  %s' "median ms" "min-max ms" "peak MiB" \
-  "instructions, M (spread)"
-for row in "ours:ours (our window, main's sequence)" "stock:(b) stock Qt Widgets" \
-  "xlib:(a) bare Xlib + Xft"; do
+echo "(b)  stock Qt Widgets, fonts named by their installed families, pictures by bare libjpeg"
+echo "(b′) stock Qt Widgets, the design's family names, pictures through Qt's JPEG plugin"
+echo
+line "Start-up, exec to first frame" '%9s %13s %8s  %s' "median ms" "min-max ms" "peak MiB" \
+  "instructions, M: offscreen, Xvfb (spread)"
+for row in "ours:ours (our window, main's sequence)" "lean:(b) leanest stock Qt Widgets" \
+  "stock:(b′) stock Qt Widgets, plugin" "xlib:(a) bare Xlib + Xft"; do
   name=${row%%:*}
-  where=offscreen
-  [[ "$name" == xlib ]] && where=Xvfb
-  line "${row#*:}" '%9s %15s %9s  %s' "$(startup "$name" median_ms)" \
+  counted="-"
+  [[ "$name" == xlib ]] ||
+    counted="$(instr "$name.offscreen" median) ($(instr_spread "$name.offscreen") %)"
+  counted+=", $(instr "$name.xvfb" median) ($(instr_spread "$name.xvfb") %)"
+  line "${row#*:}" '%9s %13s %8s  %s' "$(startup "$name" median_ms)" \
     "$(startup "$name" min_ms)-$(startup "$name" max_ms)" "$(startup "$name" rss_median_mib)" \
-    "$(instr "$name" median) ($where, $(instr_spread "$name") %)"
+    "$counted"
 done
 echo
 line "Paired ratio per round" '%9s %15s' "median" "min-max"
-line "ours / (b)" '%9s %15s' "$(ratio ours/stock median)" \
-  "$(ratio ours/stock min)-$(ratio ours/stock max)"
-line "ours / (a)" '%9s %15s' "$(ratio ours/xlib median)" \
-  "$(ratio ours/xlib min)-$(ratio ours/xlib max)"
+for pair in lean:"(b)" stock:"(b′)" xlib:"(a)"; do
+  line "ours / ${pair#*:}" '%9s %15s' "$(ratio "ours/${pair%%:*}" median)" \
+    "$(ratio "ours/${pair%%:*}" min)-$(ratio "ours/${pair%%:*}" max)"
+done
 echo
-line "Ours against (b)" '%9s %15s' "measured" "goal"
-line "instructions to first frame" '%9s %15s' "$(divide "$ours_instr" "$stock_instr")" "<= 1.00"
-line "wall time, paired median" '%9s %15s' "$(ratio ours/stock median)" "<= 1.00"
-line "peak RSS" '%9s %15s' "$(divide "$ours_mib" "$stock_mib")" "<= 1.05"
+line "Ours against (b)" '%9s %9s %9s' "measured" "goal" "(b′)"
+for where in offscreen xvfb; do
+  line "instructions to first frame, $where" '%9s %9s %9s' \
+    "$(divide "$(instr "ours.$where" median)" "$(instr "lean.$where" median)")" "<= 0.80" \
+    "$(divide "$(instr "ours.$where" median)" "$(instr "stock.$where" median)")"
+done
+line "wall time, paired median" '%9s %9s %9s' "$(ratio ours/lean median)" "<= 0.92" \
+  "$(ratio ours/stock median)"
+line "peak RSS" '%9s %9s %9s' "$(divide "$ours_mib" "$lean_mib")" "<= 1.00" \
+  "$(divide "$ours_mib" "$stock_mib")"
+echo
+echo "Where the instructions go (first callgrind run of each, offscreen; bench/phases.py):"
+python3 bench/phases.py "ours=$work/profile.ours.offscreen" "(b)=$work/profile.lean.offscreen" \
+  "(b′)=$work/profile.stock.offscreen"
 echo
 line "Decode, median of $decode_repetitions" '%9s %15s %10s' "ours us" "bare libjpeg us" "ratio"
 for picture in marksman answer_table; do
@@ -187,6 +212,6 @@ for row in "SBtn_v:выбор варианта" "SBtn_p:ответ (hits)" "Spee
   button=${row%%:*}
   line "${row#*:}" '%9s %15s %10s' "$(click "$work/clicks.ours" "$button" median_us)" \
     "$(click "$work/clicks.ours" "$button" min_us)-$(click "$work/clicks.ours" "$button" max_us)" \
-    "$(click "$work/clicks.stock" "$button" median_us)"
+    "$(click "$work/clicks.lean" "$button" median_us)"
 done
 echo "(release through XTest to the repaint flushed and one round trip; one frame is 16.7 ms)"

@@ -22,7 +22,10 @@ void PrepareFonts() {
     // folder (conf.avail) only to list their descriptions for fc-conflist; nothing of that reaches
     // the rules, and it is a tenth of start-up. The rest of FcInit's work, step for step:
     // the default configuration and its includes, the font set from the caches, made current.
-    if (std::getenv("FC_DEBUG")) // FcInit sets fontconfig's tracing up; leave that to it
+    // FcInit also sets fontconfig's tracing up (FC_DEBUG); leave that to it. The reference
+    // counting below is that of fontconfig 2.14, where FcConfigSetCurrent takes a reference of
+    // its own (checked with 2.14.1; older versions took over the caller's).
+    if (std::getenv("FC_DEBUG") || FcGetVersion() < 21400)
         return;
     FcConfig *config = FcConfigCreate();
     if (!config)
@@ -35,9 +38,11 @@ void PrepareFonts() {
         if (caches)
             FcStrListDone(caches);
     }
-    // Once current, the configuration lives as long as the process, as FcInit's does.
-    if (!loaded || !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config))
-        FcConfigDestroy(config);
+    if (loaded && FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
+    // Ours is dropped; once current, fontconfig holds the configuration as it holds FcInit's
+    // (Qt's font database releases it at exit).
+    FcConfigDestroy(config);
 #endif
 }
 
