@@ -58,6 +58,7 @@ ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t *connection,
     return ReplyPtr<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
 }
 
+// A view into the reply, which must outlive it: a temporary reply is refused.
 template <typename Value>
 std::basic_string_view<Value> values(const ReplyPtr<xcb_get_property_reply_t> &reply) {
     if (!reply || reply->format != sizeof(Value) * 8)
@@ -65,6 +66,8 @@ std::basic_string_view<Value> values(const ReplyPtr<xcb_get_property_reply_t> &r
     return {static_cast<const Value *>(xcb_get_property_value(reply.get())),
             std::size_t(xcb_get_property_value_length(reply.get())) / sizeof(Value)};
 }
+template <typename Value>
+std::basic_string_view<Value> values(const ReplyPtr<xcb_get_property_reply_t> &&) = delete;
 
 // "Xft.dpi:\t120" among the server's resources.
 double resourceDpi(std::string_view resources) {
@@ -117,13 +120,16 @@ Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root) {
             xcb_get_geometry_reply(connection, geometryCookie, nullptr));
         geometry)
         desktop.workArea = {0, 0, geometry->width, geometry->height};
-    if (const auto area = values<std::uint32_t>(property(connection, workAreaCookie));
+    const auto workAreaReply = property(connection, workAreaCookie);
+    if (const auto area = values<std::uint32_t>(workAreaReply);
         area.size() == 4 && area[2] > 0 && area[3] > 0)
         desktop.workArea = {int(area[0]), int(area[1]), int(area[2]), int(area[3])};
-    const auto resources = values<char>(property(connection, resourcesCookie));
+    const auto resourcesReply = property(connection, resourcesCookie);
+    const auto resources = values<char>(resourcesReply);
     desktop.dpi = resourceDpi(std::string_view(resources.data(), resources.size()));
     const xcb_window_t claimed = checkWindow(property(connection, checkCookie));
-    const auto supported = values<std::uint32_t>(property(connection, supportedCookie));
+    const auto supportedReply = property(connection, supportedCookie);
+    const auto supported = values<std::uint32_t>(supportedReply);
     desktop.manager = managerRuns(connection, atoms, claimed);
     desktop.answers =
         desktop.manager && std::find(supported.begin(), supported.end(),
@@ -150,9 +156,10 @@ std::optional<FrameExtents> AwaitFrameExtents(xcb_connection_t *connection, cons
     // waiting for its notice, and the manager has mostly answered by the first reading.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     for (;;) {
-        const auto extents = values<std::uint32_t>(
+        const auto reply =
             property(connection,
-                     askProperty(connection, window, desktop.frameExtents, XCB_ATOM_CARDINAL, 4)));
+                     askProperty(connection, window, desktop.frameExtents, XCB_ATOM_CARDINAL, 4));
+        const auto extents = values<std::uint32_t>(reply);
         if (extents.size() == 4)
             return FrameExtents{int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
         if (std::chrono::steady_clock::now() > deadline)

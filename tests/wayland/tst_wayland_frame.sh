@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 
 command -v weston >/dev/null || fail "weston is not installed (scripts/install-deps.sh test)"
+[[ -x "$probe" ]] || fail "no frame probe at $probe"
 start_xvfb
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
