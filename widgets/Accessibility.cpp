@@ -87,6 +87,7 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
         QAccessible::State state;
+        state.invisible = true;
         state.readOnly = true;
         state.focusable = true;
         state.focused = true;
