@@ -414,11 +414,12 @@ private slots:
         QCOMPARE(grid->rowCount(), 4);
         QCOMPARE(grid->columnCount(), 4);
         const QRect picture(child<QWidget>("Image2")->mapToGlobal(QPoint(0, 0)), QSize(780, 236));
+        setHits(74, 100, 61, 90);
         click("SBtn_p");
+        const QStringList hits = {"0.74", "1", "0.61", "0.9"}; // C locale
         for (int row = 0; row < 4; ++row) {
             const QString number = QString::number(row + 1);
-            const QStringList texts = {number, child("Lbl" + number)->text(), hitText(row + 1),
-                                       "пусто"};
+            const QStringList texts = {number, child("Lbl" + number)->text(), hits[row], "пусто"};
             for (int column = 0; column < 4; ++column) {
                 QAccessibleInterface *cell = grid->cellAt(row, column);
                 QVERIFY(cell && cell->tableCellInterface());
@@ -471,6 +472,7 @@ private slots:
         click("SBtn_v");
         QCOMPARE(notifications().size(), 1);
         const QAccessible::Id before = QAccessible::uniqueId(notifications()[0]);
+        setHits(74, 100, 61, 90);
         click(button);
 
         QString expected;
@@ -480,13 +482,12 @@ private slots:
                 expected += QString(" Спортсмен %1, %2.")
                                 .arg(athlete)
                                 .arg(child("Lbl" + QString::number(athlete))->text());
+        } else if (button == "SBtn_p") {
+            expected = "Частота попаданий. Спортсмен 1, 0.74. Спортсмен 2, 1. Спортсмен 3, 0.61. "
+                       "Спортсмен 4, 0.9.";
         } else {
-            const bool hits = button == "SBtn_p";
-            expected = hits ? "Частота попаданий." : "Частота промахов.";
-            for (int athlete = 1; athlete <= 4; ++athlete)
-                expected += QString(" Спортсмен %1, %2.")
-                                .arg(athlete)
-                                .arg(hits ? hitText(athlete) : missText(athlete));
+            expected = "Частота промахов. Спортсмен 1, 0.26. Спортсмен 2, 0. Спортсмен 3, 0.39. "
+                       "Спортсмен 4, 0.1.";
         }
         const QList<QAccessibleInterface *> now = notifications();
         QCOMPARE(now.size(), 1);
