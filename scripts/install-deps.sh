@@ -37,10 +37,21 @@ tests=(
   clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
   qt6-wayland         # Qt's Wayland platform: the Wayland frame test and start-up failure cases
-  openbox             # a window manager for the small-screen test (frames, work area with a panel)
+  openbox             # a window manager: small-screen test (frames, panel), screen-reader test
   weston              # a Wayland compositor (on the virtual X server) for the Wayland frame test
   qt6-tools-dev       # Qt Designer's plugin interface and QUiLoader: the Designer plugin and its test
   libqt6opengl6-dev   # Qt's CMake package for Designer asks for Qt OpenGL's
+  # the screen-reader test (tests/screenreader/): Orca on a desktop of the test's own
+  orca                # the screen reader
+  python3-pyatspi     # the test presses the buttons and reads the tree over AT-SPI
+  at-spi2-core        # the accessibility bus and its registry
+  speech-dispatcher   # the speech server; its generic module writes what Orca says to a file
+  python3-speechd     # Orca's connection to the speech server
+  dbus-daemon         # the test's own session bus
+  dbus-x11            # dbus-launch, which parts of the accessibility stack call on X11
+  gsettings-desktop-schemas  # the settings schemas Orca and the accessibility bus read
+  dconf-gsettings-backend    # their settings backend
+  locales             # the locale definitions, compiled by the test for ru_RU and en_US
 )
 bench=(
   libx11-dev          # the bare Xlib start-up program; the probe's XTest clicks

@@ -87,6 +87,7 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
         QAccessible::State state;
+        state.invisible = true;
         state.readOnly = true;
         state.focusable = true;
         state.focused = true;
@@ -144,19 +145,16 @@ QAccessibleInterface *Announcer::notification() const {
 void Announcer::dropNotification() {
     if (QAccessibleInterface *old = notification()) {
         m_notificationId = 0;
-        if (QAccessible::isActive()) {
-            QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
-            QAccessible::updateAccessibility(&gone);
-        }
+        QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
     }
 }
 
+// Also without a screen reader: a reader that starts later finds the latest news in the tree,
+// and one small object at a time costs nothing worth saving.
 void Announcer::announce(const QString &news) {
     dropNotification();
-    // Without a screen reader nobody would hear it.
-    if (!QAccessible::isActive())
-        return;
     auto *fresh = new NotificationAccessible(m_form, news);
     m_notificationId = QAccessible::registerAccessibleInterface(fresh);
     QAccessibleEvent created(fresh, QAccessible::ObjectCreated);

@@ -22,8 +22,15 @@ public:
     explicit TLabelAccessible(TLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<const TLabel *>(widget())->text();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            const QString shown = static_cast<const TLabel *>(widget())->text();
+            // An empty cell says so: skipped, it would leave the next value in the wrong column.
+            return shown.isEmpty() && place() ? QStringLiteral("пусто") : shown;
+        }
+        // A cell's headers say what it holds; its description would be read for an empty one
+        // as if it were the cell's value.
+        if (t == QAccessible::Description && place())
+            return QString();
         return QAccessibleWidget::text(t);
     }
     QAccessible::Role role() const override {

@@ -28,6 +28,15 @@ void setHits(std::int32_t first, std::int32_t second, std::int32_t third, std::i
     exercise::Hits4 = fourth;
 }
 
+const QStringList Headings = {"Номер спортсмена", "Число попаданий", "Частота попаданий",
+                              "Частота промахов"};
+
+void collectNames(QAccessibleInterface *iface, QStringList &names) {
+    names << iface->text(QAccessible::Name) << iface->text(QAccessible::Description);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectNames(iface->child(i), names);
+}
+
 } // namespace
 
 class tst_Form : public QObject {
@@ -50,6 +59,28 @@ class tst_Form : public QObject {
         for (const QString &name : AnswerLabels)
             texts << text(name);
         return texts;
+    }
+
+    QAccessibleInterface *window() const {
+        return QAccessible::queryAccessibleInterface(form.get());
+    }
+    QAccessibleInterface *table() const {
+        for (int i = 0; i < window()->childCount(); ++i)
+            if (window()->child(i)->role() == QAccessible::Table)
+                return window()->child(i);
+        return nullptr;
+    }
+    QList<QAccessibleInterface *> notifications() const {
+        QList<QAccessibleInterface *> found;
+        for (int i = 0; i < window()->childCount(); ++i)
+            if (window()->child(i)->role() == QAccessible::Notification)
+                found << window()->child(i);
+        return found;
+    }
+
+    void showForm() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
 private slots:
@@ -333,6 +364,141 @@ private slots:
         QVERIFY(button && button->actionInterface());
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(text("Lbl_p1"), QStringLiteral("0.74")); // the press is animated
+    }
+
+    // The window is a frame named by its title; its children are what it shows, in order, each
+    // knowing its place (a reader drops an object whose parent does not list it); the theming
+    // component shows nothing and is not there; no name or description has a colon, which a
+    // reader speaks aloud.
+    void tree() {
+        showForm();
+        QAccessibleInterface *frame = window();
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), form->windowTitle());
+        click("SBtn_v"); // leaves a notification in the tree
+        const QList<QPair<QAccessible::Role, QString>> expected = {
+            {QAccessible::Graphic, "Стрелок целится в мишень"},
+            {QAccessible::StaticText, child("Label1")->text()},
+            {QAccessible::Graphic,
+             "Таблица ответов, номер спортсмена, число попаданий, частота попаданий, частота "
+             "промахов"},
+            {QAccessible::Table, "Таблица ответов"},
+            {QAccessible::StaticText, "вариант 2"},
+            {QAccessible::PushButton, "Выбор варианта"},
+            {QAccessible::PushButton, "Ответ, частоты попаданий"},
+            {QAccessible::PushButton, "Ответ, частоты промахов"},
+            {QAccessible::Notification,
+             notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString()},
+        };
+        QCOMPARE(frame->childCount(), int(expected.size()));
+        for (int i = 0; i < frame->childCount(); ++i) {
+            QAccessibleInterface *item = frame->child(i);
+            QCOMPARE(item->role(), expected[i].first);
+            QCOMPARE(item->text(QAccessible::Name), expected[i].second);
+            QCOMPARE(item->parent(), frame);
+            QCOMPARE(frame->indexOfChild(item), i);
+            QVERIFY(item->object() != child<QWidget>("XPManifest1"));
+        }
+        QStringList names;
+        collectNames(frame, names);
+        QCOMPARE(names.filter(":"), QStringList());
+    }
+
+    // The answer labels form a 4 × 4 table: the headings drawn in the picture head its columns
+    // (each over its own column), the athletes' numbers head its rows, an empty cell says so.
+    void answerTable() {
+        showForm();
+        QAccessibleInterface *answers = table();
+        QVERIFY(answers);
+        QAccessibleTableInterface *grid = answers->tableInterface();
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->columnCount(), 4);
+        const QRect picture(child<QWidget>("Image2")->mapToGlobal(QPoint(0, 0)), QSize(780, 236));
+        setHits(74, 100, 61, 90);
+        click("SBtn_p");
+        const QStringList hits = {"0.74", "1", "0.61", "0.9"}; // C locale
+        for (int row = 0; row < 4; ++row) {
+            const QString number = QString::number(row + 1);
+            const QStringList texts = {number, child("Lbl" + number)->text(), hits[row], "пусто"};
+            for (int column = 0; column < 4; ++column) {
+                QAccessibleInterface *cell = grid->cellAt(row, column);
+                QVERIFY(cell && cell->tableCellInterface());
+                QAccessibleTableCellInterface *place = cell->tableCellInterface();
+                QCOMPARE(cell->role(), QAccessible::Cell);
+                QCOMPARE(cell->text(QAccessible::Name), texts[column]);
+                QCOMPARE(cell->text(QAccessible::Description), QString());
+                QCOMPARE(cell->parent(), answers);
+                QCOMPARE(place->rowIndex(), row);
+                QCOMPARE(place->columnIndex(), column);
+                QCOMPARE(place->table(), answers);
+                // The bridge finds a cell's row and column by its index among the table's
+                // children, the four column headers first.
+                QCOMPARE(answers->indexOfChild(cell), 4 + row * 4 + column);
+                QCOMPARE(answers->child(4 + row * 4 + column), cell);
+
+                const QList<QAccessibleInterface *> heads = place->columnHeaderCells();
+                QCOMPARE(heads.size(), 1);
+                QCOMPARE(heads[0]->role(), QAccessible::ColumnHeader);
+                QCOMPARE(heads[0]->text(QAccessible::Name), Headings[column]);
+                QCOMPARE(heads[0]->parent(), answers);
+                QCOMPARE(answers->indexOfChild(heads[0]), column);
+                QVERIFY(picture.contains(heads[0]->rect()));
+                QVERIFY2(
+                    cell->rect().left() > heads[0]->rect().left() &&
+                        cell->rect().right() < heads[0]->rect().right(),
+                    qPrintable(QString("cell %1,%2 is not under its header").arg(row).arg(column)));
+                QVERIFY(cell->rect().top() > heads[0]->rect().bottom());
+
+                const QList<QAccessibleInterface *> rowHeads = place->rowHeaderCells();
+                QCOMPARE(rowHeads.size(), 1);
+                QCOMPARE(rowHeads[0], grid->cellAt(row, 0));
+            }
+            QCOMPARE(grid->rowDescription(row), number);
+        }
+        QCOMPARE(grid->columnDescription(2), Headings[2]);
+    }
+
+    // After each click a fresh notification carries the news; the one before leaves the tree.
+    // (That it takes the accessible focus, and that Orca speaks it, tests/screenreader shows.)
+    void newsAfterEachClick_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("variant") << "SBtn_v";
+        QTest::newRow("hits") << "SBtn_p";
+        QTest::newRow("misses") << "SpeedButton1";
+    }
+    void newsAfterEachClick() {
+        QFETCH(QString, button);
+        showForm();
+        click("SBtn_v");
+        QCOMPARE(notifications().size(), 1);
+        const QAccessible::Id before = QAccessible::uniqueId(notifications()[0]);
+        setHits(74, 100, 61, 90);
+        click(button);
+
+        QString expected;
+        if (button == "SBtn_v") {
+            expected = "Вариант 3. Число попаданий.";
+            for (int athlete = 1; athlete <= 4; ++athlete)
+                expected += QString(" Спортсмен %1, %2.")
+                                .arg(athlete)
+                                .arg(child("Lbl" + QString::number(athlete))->text());
+        } else if (button == "SBtn_p") {
+            expected = "Частота попаданий. Спортсмен 1, 0.74. Спортсмен 2, 1. Спортсмен 3, 0.61. "
+                       "Спортсмен 4, 0.9.";
+        } else {
+            expected = "Частота промахов. Спортсмен 1, 0.26. Спортсмен 2, 0. Спортсмен 3, 0.39. "
+                       "Спортсмен 4, 0.1.";
+        }
+        const QList<QAccessibleInterface *> now = notifications();
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now[0]->text(QAccessible::Name), expected);
+        QCOMPARE(now[0]->parent(), window());
+        QVERIFY(now[0]->state().focused && now[0]->state().focusable);
+        QVERIFY(now[0]->state().invisible); // flat review leaves it out
+        QVERIFY(QAccessible::uniqueId(now[0]) != before);
+        QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
+        QCOMPARE(QApplication::focusWidget(), nullptr);
     }
 };
 

@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""Presses relfreq's buttons over AT-SPI, the way a blind user's screen reader does, and checks
+what Orca spoke after each press (as the speech server received it) and what the accessibility
+tree shows. Run by tst_orca.sh inside its own desktop."""
+import argparse
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+TITLE = "Теория вероятности (Тарвелин)"
+HEADINGS = ["Номер спортсмена", "Число попаданий", "Частота попаданий", "Частота промахов"]
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def poll(seconds, probe):
+    """Calls probe until it returns something true, for at most `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.1)
+
+
+def find_frame():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != "relfreq":
+            continue
+        for window in app:
+            if window is not None and window.getRole() == pyatspi.ROLE_FRAME:
+                return window
+    return None
+
+
+def descendants(root):
+    for child in root:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+class Speech:
+    """What the speech server was asked to say: one (language, text) pair per message."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+
+    def lines(self):
+        with open(self.path, encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n").split("\t", 1) for line in f if "\t" in line]
+
+    def mark(self):
+        self.seen = len(self.lines())
+
+    def since_mark(self):
+        return self.lines()[self.seen:]
+
+    def wait_for(self, text, seconds=30):
+        """What was said since the mark, once it contains text (the speech server gets a long
+        utterance sentence by sentence), as (languages, text); or None."""
+        def probe():
+            heard = self.since_mark()
+            said = " ".join(" ".join(m.split()) for _, m in heard)
+            return (sorted({lang for lang, _ in heard}), said) if text in said else None
+        return poll(seconds, probe)
+
+
+def application_locale(app):
+    """The locale the application reports over AT-SPI (Application.GetLocale; Qt gives one
+    locale for every category)."""
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), 0, 5000).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    reply = bus.call_sync(app.app.bus_name, "/org/a11y/atspi/accessible/root",
+                          "org.a11y.atspi.Application", "GetLocale", GLib.Variant("(u)", (0,)),
+                          GLib.VariantType("(s)"), 0, 5000)
+    bus.close_sync()
+    return reply.unpack()[0]
+
+
+def press_action(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check("Press" in names, f"«{button.name}» offers the Press action ({names})")
+    action.doAction(names.index("Press"))
+
+
+def click_like_orca(button):
+    # Orca's left-click command clicks the middle of the reviewed object through AT-SPI.
+    x, y, width, height = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + width // 2, y + height // 2, "b1c")
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def said_after(speech, keys, until=None, seconds=15):
+    """Presses keys (Orca's commands) and returns what Orca said: once it has said something,
+    and when until is given, once that has been said too; None if it said nothing."""
+    speech.mark()
+    for k in keys:
+        key(k)
+
+    def heard():
+        return " ".join(" ".join(m.split()) for _, m in speech.since_mark())
+    if until is None:
+        if not poll(seconds, heard):
+            return None
+        time.sleep(0.5)  # the rest of the same utterance
+        return heard()
+    poll(seconds, lambda: until in heard())
+    return heard() or None
+
+
+def review_lines(speech):
+    """Walks Orca's flat review of the window from its top line down to the answer buttons,
+    which stand on its bottom line."""
+    lines = [said_after(speech, ["KP_Up"])]
+    while len(lines) < 20 and lines[-1] and "частоты промахов" not in lines[-1]:
+        lines.append(said_after(speech, ["KP_Page_Up"]))
+    return lines
+
+
+def review(speech, cells, separator):
+    """In Orca's flat review: walk down to the answer buttons, click the first with Orca's own
+    click command, and read the table again; the review must show the new answers at once."""
+    lines = review_lines(speech)
+    print(f"     flat review before: {lines}", flush=True)
+    check(lines and "ответ" in lines[-1].lower(), "flat review reaches the answer buttons")
+    first_row = [line for line in lines if line.split()[:1] == ["1"]]
+    check(first_row and first_row[0].split()[2:3] == ["пусто"],
+          "flat review reads the empty hit frequency of athlete 1 as «пусто»")
+    heard = said_after(speech, ["KP_Divide"], until="Спортсмен 4,", seconds=30)
+    print(f"     Orca's click command: {heard!r}", flush=True)
+    values = cells(2)
+    check(heard and "Частота попаданий." in heard and all(v in heard for v in values),
+          "Orca's click command on «ответ» speaks the hit frequencies")
+    lines = review_lines(speech)
+    print(f"     flat review after: {lines}", flush=True)
+    row = [line for line in lines if line.split()[:1] == ["1"]]
+    check(row and values[0] in row[0].split(),
+          f"flat review shows the new answer of athlete 1 ({values[0]}) at once")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--spoken", required=True)
+    parser.add_argument("--orca-log", required=True)
+    parser.add_argument("--locale", required=True)
+    args = parser.parse_args()
+    separator = "," if args.locale.startswith("ru") else "."
+    speech = Speech(args.spoken)
+
+    frame = poll(60, find_frame)
+    if not check(frame is not None, "relfreq's window is on the accessibility bus as a frame"):
+        return 1
+    check(frame.name == TITLE, f"the frame is named by the window title ({frame.name!r})")
+
+    everything = list(descendants(frame))
+    names = [o.name for o in everything]
+    check(not any(":" in n for n in names), "no accessible name has a colon")
+    images = [o for o in frame if o.getRole() == pyatspi.ROLE_IMAGE]
+    check([o.name for o in images] == ["Стрелок целится в мишень", "Таблица ответов, "
+                                       + ", ".join(h.lower() for h in HEADINGS)],
+          f"both pictures are images with Russian names ({[o.name for o in images]})")
+    check(all(o.getRole() != pyatspi.ROLE_FILLER for o in everything),
+          "no nameless filler (XPManifest1 is not in the tree)")
+    locale = application_locale(frame.getApplication())
+    check(locale.startswith("ru"), f"the application's locale is Russian ({locale!r})")
+
+    tables = [o for o in frame if o.getRole() == pyatspi.ROLE_TABLE]
+    if not check(len(tables) == 1, "the answer table is a table"):
+        return 1
+    table = tables[0].queryTable()
+    check((table.nRows, table.nColumns) == (4, 4), "4 rows of 4 columns")
+    check([table.getColumnHeader(c).name for c in range(4)] == HEADINGS,
+          "its column headers are the headings of the picture")
+    check([table.getRowHeader(r).name for r in range(4)] == ["1", "2", "3", "4"],
+          "its row headers are the athletes' numbers")
+
+    def cells(column):
+        return [table.getAccessibleAt(r, column).name for r in range(4)]
+
+    buttons = {o.name: o for o in frame if o.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+    variant = buttons.get("Выбор варианта")
+    hits = buttons.get("Ответ, частоты попаданий")
+    misses = buttons.get("Ответ, частоты промахов")
+    if not check(None not in (variant, hits, misses), f"the three buttons ({list(buttons)})"):
+        return 1
+    caption = [o for o in frame if o.getRole() == pyatspi.ROLE_LABEL and
+               o.name.startswith("вариант ")][0]
+
+    # Orca has seen the window once it has spoken its title.
+    check(poll(60, lambda: any(TITLE in m for _, m in speech.lines())) is not None,
+          "Orca announced the window")
+
+    def column_news(heading, values):
+        return heading + "." + "".join(f" Спортсмен {i + 1}, {v}." for i, v in enumerate(values))
+
+    steps = [
+        ("выбор варианта", variant, press_action, None),
+        ("ответ (попадания)", hits, click_like_orca, 2),
+        ("ответ (промахи)", misses, press_action, 3),
+        ("выбор варианта", variant, click_like_orca, None),
+        ("выбор варианта", variant, press_action, None),
+        ("ответ (промахи)", misses, click_like_orca, 3),
+    ]
+    for what, button, press, column in steps:
+        before = caption.name
+        speech.mark()
+        press(button)
+        if column is None:
+            poll(10, lambda: caption.name != before)
+            counts = cells(1)
+            expected = (caption.name.capitalize() + ". " + column_news(HEADINGS[1], counts))
+            check(cells(2) == ["пусто"] * 4 and cells(3) == ["пусто"] * 4,
+                  "the answers are cleared, their cells read «пусто»")
+        else:
+            poll(10, lambda: "пусто" not in cells(column))
+            values = cells(column)
+            check(all(separator in v or v in ("0", "1") for v in values),
+                  f"answers written with {separator!r} ({values})")
+            expected = column_news(HEADINGS[column], values)
+        heard = speech.wait_for(expected)
+        if check(heard is not None, f"after «{what}» by {press.__name__} Orca says {expected!r}"):
+            print(f"     speech server got {heard[0]} {heard[1]!r}", flush=True)
+            # Orca 43 picks the voice by its own locale alone, whatever the application says.
+            if args.locale.startswith("ru"):
+                check(heard[0] == ["ru"], "in the Russian voice")
+        else:
+            print(f"     speech since the press: {speech.since_mark()}", flush=True)
+
+    review(speech, cells, separator)
+
+    print(f"{len(failures)} failed", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
