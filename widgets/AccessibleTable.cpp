@@ -152,17 +152,17 @@ AccessibleTable::AccessibleTable(QWidget *picture, const QString &name,
     for (int i = 0; i < m_cells.size(); ++i)
         cellPlaces().insert(m_cells[i], {this, i / columnCount(), i % columnCount()});
     for (int column = 0; column < columnCount(); ++column) {
-        QAccessibleInterface *header = new HeaderAccessible(this, column);
-        QAccessible::registerAccessibleInterface(header);
-        m_headerInterfaces.append(header);
+        QAccessibleInterface *heading = new HeaderAccessible(this, column);
+        QAccessible::registerAccessibleInterface(heading);
+        m_headerInterfaces.append(heading);
     }
 }
 
 AccessibleTable::~AccessibleTable() {
-    for (QWidget *cell : std::as_const(m_cells))
-        cellPlaces().remove(cell);
-    for (QAccessibleInterface *header : std::as_const(m_headerInterfaces))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+    for (QWidget *control : std::as_const(m_cells))
+        cellPlaces().remove(control);
+    for (QAccessibleInterface *heading : std::as_const(m_headerInterfaces))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(heading));
 }
 
 QWidget *AccessibleTable::picture() const {
@@ -170,14 +170,15 @@ QWidget *AccessibleTable::picture() const {
 }
 
 AccessibleTable *AccessibleTable::containing(const QWidget *control, int *row, int *column) {
-    const auto place = cellPlaces().constFind(control);
-    if (place == cellPlaces().cend())
+    const auto found = cellPlaces().constFind(control);
+    if (found == cellPlaces().cend())
         return nullptr;
+    const CellPlace &place = found.value();
     if (row)
-        *row = place->row;
+        *row = place.row;
     if (column)
-        *column = place->column;
-    return place->table;
+        *column = place.column;
+    return place.table;
 }
 
 QAccessibleInterface *AccessibleTable::accessible() {

@@ -37,8 +37,8 @@ public:
         return place() ? QAccessible::Cell : QAccessible::StaticText;
     }
     QAccessibleInterface *parent() const override {
-        if (AccessibleTable *table = place())
-            return table->accessible();
+        if (AccessibleTable *owner = place())
+            return owner->accessible();
         return QAccessibleWidget::parent();
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
@@ -50,15 +50,15 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override {
         int column = 0;
-        AccessibleTable *table = place(nullptr, &column);
-        return {table->headerAccessible(column)};
+        AccessibleTable *owner = place(nullptr, &column);
+        return {owner->headerAccessible(column)};
     }
     // The first column, the athlete's number, heads its row (itself included: screen readers
     // ask the first cell of a row for the row's header).
     QList<QAccessibleInterface *> rowHeaderCells() const override {
         int row = 0;
-        AccessibleTable *table = place(&row);
-        return {QAccessible::queryAccessibleInterface(table->cell(row, 0))};
+        AccessibleTable *owner = place(&row);
+        return {QAccessible::queryAccessibleInterface(owner->cell(row, 0))};
     }
     int columnIndex() const override {
         int column = 0;

@@ -61,20 +61,20 @@ class tst_Form : public QObject {
         return texts;
     }
 
-    QAccessibleInterface *window() const {
+    QAccessibleInterface *windowAccessible() const {
         return QAccessible::queryAccessibleInterface(form.get());
     }
-    QAccessibleInterface *table() const {
-        for (int i = 0; i < window()->childCount(); ++i)
-            if (window()->child(i)->role() == QAccessible::Table)
-                return window()->child(i);
+    QAccessibleInterface *tableAccessible() const {
+        for (int i = 0; i < windowAccessible()->childCount(); ++i)
+            if (windowAccessible()->child(i)->role() == QAccessible::Table)
+                return windowAccessible()->child(i);
         return nullptr;
     }
     QList<QAccessibleInterface *> notifications() const {
         QList<QAccessibleInterface *> found;
-        for (int i = 0; i < window()->childCount(); ++i)
-            if (window()->child(i)->role() == QAccessible::Notification)
-                found << window()->child(i);
+        for (int i = 0; i < windowAccessible()->childCount(); ++i)
+            if (windowAccessible()->child(i)->role() == QAccessible::Notification)
+                found << windowAccessible()->child(i);
         return found;
     }
 
@@ -372,9 +372,9 @@ private slots:
     // reader speaks aloud.
     void tree() {
         showForm();
-        QAccessibleInterface *frame = window();
-        QCOMPARE(frame->role(), QAccessible::Window);
-        QCOMPARE(frame->text(QAccessible::Name), form->windowTitle());
+        QAccessibleInterface *root = windowAccessible();
+        QCOMPARE(root->role(), QAccessible::Window);
+        QCOMPARE(root->text(QAccessible::Name), form->windowTitle());
         click("SBtn_v"); // leaves a notification in the tree
         const QList<QPair<QAccessible::Role, QString>> expected = {
             {QAccessible::Graphic, "Стрелок целится в мишень"},
@@ -390,17 +390,17 @@ private slots:
             {QAccessible::Notification,
              notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString()},
         };
-        QCOMPARE(frame->childCount(), int(expected.size()));
-        for (int i = 0; i < frame->childCount(); ++i) {
-            QAccessibleInterface *item = frame->child(i);
+        QCOMPARE(root->childCount(), int(expected.size()));
+        for (int i = 0; i < root->childCount(); ++i) {
+            QAccessibleInterface *item = root->child(i);
             QCOMPARE(item->role(), expected[i].first);
             QCOMPARE(item->text(QAccessible::Name), expected[i].second);
-            QCOMPARE(item->parent(), frame);
-            QCOMPARE(frame->indexOfChild(item), i);
+            QCOMPARE(item->parent(), root);
+            QCOMPARE(root->indexOfChild(item), i);
             QVERIFY(item->object() != child<QWidget>("XPManifest1"));
         }
         QStringList names;
-        collectNames(frame, names);
+        collectNames(root, names);
         QCOMPARE(names.filter(":"), QStringList());
     }
 
@@ -408,9 +408,9 @@ private slots:
     // (each over its own column), the athletes' numbers head its rows, an empty cell says so.
     void answerTable() {
         showForm();
-        QAccessibleInterface *answers = table();
-        QVERIFY(answers);
-        QAccessibleTableInterface *grid = answers->tableInterface();
+        QAccessibleInterface *table = tableAccessible();
+        QVERIFY(table);
+        QAccessibleTableInterface *grid = table->tableInterface();
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 4);
         QCOMPARE(grid->columnCount(), 4);
@@ -428,21 +428,21 @@ private slots:
                 QCOMPARE(cell->role(), QAccessible::Cell);
                 QCOMPARE(cell->text(QAccessible::Name), texts[column]);
                 QCOMPARE(cell->text(QAccessible::Description), QString());
-                QCOMPARE(cell->parent(), answers);
+                QCOMPARE(cell->parent(), table);
                 QCOMPARE(place->rowIndex(), row);
                 QCOMPARE(place->columnIndex(), column);
-                QCOMPARE(place->table(), answers);
+                QCOMPARE(place->table(), table);
                 // The bridge finds a cell's row and column by its index among the table's
                 // children, the four column headers first.
-                QCOMPARE(answers->indexOfChild(cell), 4 + row * 4 + column);
-                QCOMPARE(answers->child(4 + row * 4 + column), cell);
+                QCOMPARE(table->indexOfChild(cell), 4 + row * 4 + column);
+                QCOMPARE(table->child(4 + row * 4 + column), cell);
 
                 const QList<QAccessibleInterface *> heads = place->columnHeaderCells();
                 QCOMPARE(heads.size(), 1);
                 QCOMPARE(heads[0]->role(), QAccessible::ColumnHeader);
                 QCOMPARE(heads[0]->text(QAccessible::Name), Headings[column]);
-                QCOMPARE(heads[0]->parent(), answers);
-                QCOMPARE(answers->indexOfChild(heads[0]), column);
+                QCOMPARE(heads[0]->parent(), table);
+                QCOMPARE(table->indexOfChild(heads[0]), column);
                 QVERIFY(picture.contains(heads[0]->rect()));
                 QVERIFY2(
                     cell->rect().left() > heads[0]->rect().left() &&
@@ -493,7 +493,7 @@ private slots:
         const QList<QAccessibleInterface *> now = notifications();
         QCOMPARE(now.size(), 1);
         QCOMPARE(now[0]->text(QAccessible::Name), expected);
-        QCOMPARE(now[0]->parent(), window());
+        QCOMPARE(now[0]->parent(), windowAccessible());
         QVERIFY(now[0]->state().focused && now[0]->state().focusable);
         QVERIFY(now[0]->state().invisible); // flat review leaves it out
         QVERIFY(QAccessible::uniqueId(now[0]) != before);
