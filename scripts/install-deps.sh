@@ -31,6 +31,7 @@ tests=(
   appstream           # appstreamcli checks the software-centre metainfo
   dpkg-dev            # dpkg-shlibdeps, which CPack needs to work out the .deb's dependencies
   file                # CPack reads the program's type with it before running dpkg-shlibdeps
+  lintian             # Debian's package checker, run over the .deb by the package test
   valgrind            # memcheck over the offscreen window suites (memcheck_* tests)
   cppcheck            # static analysis of our C++ (scripts/cppcheck.sh, the cppcheck test)
   clang-format        # the formatting check against .clang-format (the format test)

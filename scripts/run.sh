@@ -16,5 +16,6 @@ source scripts/xvfb.sh
 start_xvfb
 trap stop_xvfb EXIT
 echo "No display here: the window opens on the virtual X server ${DISPLAY}" \
-     "(screenshot: DISPLAY=${DISPLAY} import -window root shot.png)."
+     "(screenshot: DISPLAY=${DISPLAY} import -window root shot.png;" \
+     "import comes with imagemagick, which scripts/install-deps.sh test installs)."
 build/relfreq
