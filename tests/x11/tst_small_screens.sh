@@ -80,6 +80,10 @@ check() {
       fail "$name: the window manager gave no frame extents"
   fi
   [[ -n "${RELFREQ_SHOTS:-}" ]] && import -window root "$RELFREQ_SHOTS/$name.png"
+  # Placed once, where it was asked to be when first shown: not moved after the frame came.
+  local asked
+  asked=$(xprop -id "$window" WM_NORMAL_HINTS | sed -n 's/.*specified location: \([0-9-]*\), \([0-9-]*\).*/\1,\2/p')
+  [[ "$asked" == "$cx,$cy" ]] || fail "$name: asked for $asked when first shown, now at $cx,$cy"
 
   [[ "${cw}x${ch}" == "$expected" ]] || fail "$name: client area ${cw}x${ch}, expected $expected"
   local left=$((cx - fl)) top=$((cy - ft)) right=$((cx + cw + fr)) bottom=$((cy + ch + fb))
