@@ -32,9 +32,10 @@ void registerMissingFonts() {
     }
 }
 
-// A dialog frame (no sizing border) and WS_EX_DLGMODALFRAME, which keeps the icon out of the
-// title bar; the class icon Qt sets from the executable stays for the taskbar. The client area
-// keeps its size.
+// The window's frame as designed: a fixed dialog frame (no sizing border) and no icon in the
+// title bar, which takes WS_EX_DLGMODALFRAME and no icon of the window's class (Qt gives the
+// class the executable's icon; Explorer still shows that one). The client area keeps its size,
+// and the frame, now of its final size, is centred on the work area of its monitor.
 void makeDialogFrame(HWND window) {
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -42,19 +43,24 @@ void makeDialogFrame(HWND window) {
     const LONG_PTR newExStyle = exStyle | WS_EX_DLGMODALFRAME;
     if (newStyle == style && newExStyle == exStyle)
         return;
+    SetClassLongPtrW(window, GCLP_HICONSM, 0);
+    SetClassLongPtrW(window, GCLP_HICON, 0);
     RECT client;
     GetClientRect(window, &client);
-    RECT frame;
-    GetWindowRect(window, &frame);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
     SetWindowLongPtrW(window, GWL_STYLE, newStyle);
     SetWindowLongPtrW(window, GWL_EXSTYLE, newExStyle);
-    RECT wanted = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-    AdjustWindowRectEx(&wanted, static_cast<DWORD>(newStyle), FALSE,
-                       static_cast<DWORD>(newExStyle));
-    SetWindowPos(window, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
-                 wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RECT frame = client;
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(newStyle), FALSE, static_cast<DWORD>(newExStyle));
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &area = monitor.rcWork;
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + (area.bottom - area.top - height) / 2;
+    SetWindowPos(window, nullptr, left, top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 QWidget *topLevelWidgetOf(HWND window) {

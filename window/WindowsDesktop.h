@@ -7,6 +7,7 @@
 //    built into the program stand in for them, so texts wrap and fit as designed;
 //  - the desktop's "intl" settings broadcast (WM_SETTINGCHANGE), which Qt 6.4's Windows platform
 //    does not pass on, reaches each top-level widget as QEvent::LocaleChange;
-//  - top-level windows get a fixed dialog frame with no icon in the title bar.
+//  - top-level windows get a fixed dialog frame with no icon in the title bar, centred on their
+//    monitor as a whole (frame included).
 // Other systems do not build it.
 void AdaptToWindowsDesktop();
