@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program, build-windows/relfreq.exe, and with "test" also its test
-# suite under Wine (ctest -L wine). The first run builds Qt and libjpeg-turbo for Windows into a
-# cache outside the checkout (scripts/windows-deps.sh says where), later runs reuse it.
+# Cross-builds the Windows program, build-windows/relfreq.exe, and with "test" also runs its
+# tests (the suites and the real program under Wine, the executable's own checks). The first run
+# builds Qt and libjpeg-turbo for Windows into a cache outside the checkout
+# (scripts/windows-deps.sh says where); later runs reuse it.
 #   scripts/windows-build.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
