@@ -14,25 +14,19 @@ std::uint32_t ClockSeed() {
     LARGE_INTEGER counter;
     if (QueryPerformanceCounter(&counter))
         return static_cast<std::uint32_t>(counter.QuadPart);
-    return static_cast<std::uint32_t>(GetTickCount());
+    // The counter fails only on hardware without one: milliseconds since the system started.
+    return static_cast<std::uint32_t>(GetTickCount64());
 }
 
 #else
 
 std::uint32_t ClockSeed() {
+    // CLOCK_MONOTONIC is always there on Linux; its only failure is a bad clock id.
     timespec now{};
-    if (clock_gettime(CLOCK_MONOTONIC, &now) == 0) {
-        const auto nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
-                                 static_cast<std::uint64_t>(now.tv_nsec);
-        return static_cast<std::uint32_t>(nanoseconds);
-    }
-#if defined(CLOCK_BOOTTIME)
-    // Coarser, but counts from the system's start: milliseconds since boot.
-    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                          static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u);
-#endif
-    return 0;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+                             static_cast<std::uint64_t>(now.tv_nsec);
+    return static_cast<std::uint32_t>(nanoseconds);
 }
 
 #endif

@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh        build and run
 #   scripts/install-deps.sh test   build, run and test
 #   scripts/install-deps.sh bench  build, run and the benchmarks (bench/run.sh)
+#   scripts/install-deps.sh windows  the Windows cross build and its tests under Wine
 set -euo pipefail
 
 # package            what it is for
@@ -64,12 +65,29 @@ bench=(
   dbus-daemon         # the benchmarks' own session bus (Qt looks for one at start-up)
   python3             # bench/phases.py groups a callgrind profile of start-up by phase
 )
+windows=(
+  g++-mingw-w64-x86-64-posix # the cross compiler for 64-bit Windows, posix threads (for Qt)
+  nasm                # libjpeg-turbo's SIMD code for Windows
+  dpkg-dev            # apt-get source unpacks Debian's qt6-base and libjpeg-turbo with it
+  qt6-base-dev-tools  # moc, uic and rcc of the Linux Qt, the host tools of the Windows Qt
+  icoutils            # icotool makes the program's Windows icon from the PNG icons
+  zip                 # the Windows download, relfreq-<version>-windows-x86_64.zip
+  wine64              # runs the Windows program and its test suites
+  locales             # localedef: the Russian and English locales the Wine tests run in
+  openbox             # a window manager for the Windows program under Wine (close box, Alt+F4)
+  wmctrl              # closes the window the way the window manager's close box does
+  xdotool             # clicks and keys like a user
+  x11-utils           # xwininfo and xprop read the window's geometry and size hints
+  imagemagick         # screenshots of the window and their pixels
+)
 
 wanted=("${build_run[@]}")
 if [[ "${1:-}" == "test" ]]; then
   wanted+=("${tests[@]}")
 elif [[ "${1:-}" == "bench" ]]; then
   wanted+=("${bench[@]}")
+elif [[ "${1:-}" == "windows" ]]; then
+  wanted+=("${windows[@]}")
 fi
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs the whole test suite: once in the
 # normal build and once with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then a bounded libFuzzer run over the picture decoder.
+# then a bounded libFuzzer run over the picture decoder, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +36,12 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELFREQ_B
   -DRELFREQ_BUILD_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-bench --parallel "${jobs}"
 
-# One closing line over both builds (ctest has already failed the script on any failure).
+# The Windows program: cross-built (the first run also builds Qt and libjpeg-turbo for Windows
+# into a cache outside the checkout), its suites and the real program under Wine.
+echo "== Windows build (tests under Wine)"
+scripts/windows-build.sh test | tee -a "$log"
+
+# One closing line over all builds (ctest has already failed the script on any failure).
 total=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$log" | awk '{ n += $1 } END { print n }')
 skipped=$(grep -c '\*\*\*Skipped' "$log" || true)
 echo "$((total - skipped)) passed, 0 failed, ${skipped} skipped"

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 namespace {
@@ -179,9 +181,15 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
     QString line = QStringLiteral("relfreq: cannot open the window: ") +
                    windowFailureReason(messages, fatalMessage, environment);
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+#if defined(Q_OS_WIN)
+    // A Windows GUI program has no console to write to: the user sees a message box.
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(line.utf16()), L"relfreq",
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+#else
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+#endif
     // Not exit(): the toolkit is half made, and running its destructors now is not safe.
     std::_Exit(1);
 }

@@ -12,12 +12,34 @@
 #include <QTest>
 #include <memory>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 namespace {
 
 const QStringList AnswerLabels = {"Lbl_p1", "Lbl_p2", "Lbl_p3", "Lbl_p4",
                                   "Lbl_o1", "Lbl_o2", "Lbl_o3", "Lbl_o4"};
 const QString Statement = "Четыре спортсмена сделали по 100 выстрелов по мишеням. Для каждого "
                           "спортсмена определите частоту попаданий по мишени и частоту промахов.";
+
+// The user changes the regional settings: elsewhere the locale in the environment; on Windows
+// the decimal symbol that the settings dialog writes (none: the locale's own).
+void setRegionalSettings(const char *variable, const char *locale, const wchar_t *windowsSymbol) {
+#if defined(Q_OS_WIN)
+    Q_UNUSED(variable);
+    Q_UNUSED(locale);
+    const wchar_t *key = L"Control Panel\\International";
+    if (*windowsSymbol)
+        RegSetKeyValueW(HKEY_CURRENT_USER, key, L"sDecimal", REG_SZ, windowsSymbol,
+                        static_cast<DWORD>((wcslen(windowsSymbol) + 1) * sizeof(wchar_t)));
+    else
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"sDecimal");
+#else
+    Q_UNUSED(windowsSymbol);
+    qputenv(variable, locale);
+#endif
+}
 
 // Hit counts whose answers show each way a frequency is written: two decimals, a whole number,
 // a dropped trailing zero.
@@ -87,7 +109,7 @@ private slots:
     void init() {
         qunsetenv("LC_ALL");
         qunsetenv("LC_NUMERIC");
-        qputenv("LANG", "C.UTF-8");
+        setRegionalSettings("LANG", "C.UTF-8", L"");
         ResetExercise();
         form = std::make_unique<TForm1>();
     }
@@ -221,7 +243,7 @@ private slots:
     }
 
     void answerColumnsFollowTheirButtons() {
-        qputenv("LC_ALL", "ru_RU.UTF-8");
+        setRegionalSettings("LC_ALL", "ru_RU.UTF-8", L",");
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -269,7 +291,7 @@ private slots:
         click("SBtn_p");
         QCOMPARE(text("Lbl_p1"), QStringLiteral("0.7"));
 
-        qputenv("LC_ALL", "ru_RU.UTF-8");
+        setRegionalSettings("LC_ALL", "ru_RU.UTF-8", L",");
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(form.get(), &change);
         QCOMPARE(text("Lbl_p1"), QStringLiteral("0.7")); // what is shown stays
@@ -277,19 +299,25 @@ private slots:
         QCOMPARE(text("Lbl_o1"), QStringLiteral("0,3"));
         QCOMPARE(text("Lbl_o2"), QStringLiteral("0,09"));
 
-        qputenv("LC_ALL", "fa_IR.UTF-8"); // a non-ASCII decimal symbol
+        setRegionalSettings("LC_ALL", "fa_IR.UTF-8", L"\u066b"); // a non-ASCII decimal symbol
         QApplication::sendEvent(form.get(), &change);
         click("SBtn_p");
         QCOMPARE(text("Lbl_p2"), QStringLiteral("0\u066b91"));
+#if defined(Q_OS_WIN)
+        setRegionalSettings("LC_ALL", "", L"::"); // Windows allows up to three characters
+        QApplication::sendEvent(form.get(), &change);
+        click("SBtn_p");
+        QCOMPARE(text("Lbl_p2"), QStringLiteral("0::91"));
+#endif
 
-        qputenv("LC_ALL", "!garbage!");
+        setRegionalSettings("LC_ALL", "!garbage!", L""); // unreadable: "."
         QApplication::sendEvent(form.get(), &change);
         click("SBtn_p");
         QCOMPARE(text("Lbl_p2"), QStringLiteral("0.91"));
     }
 
     void startupReadsTheSeparator() {
-        qputenv("LC_NUMERIC", "de_DE.UTF-8");
+        setRegionalSettings("LC_NUMERIC", "de_DE.UTF-8", L",");
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
