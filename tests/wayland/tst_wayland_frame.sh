@@ -27,7 +27,9 @@ start_xvfb
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 socket=relfreq-test
-weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --use-pixman \
+# weston's window leaves a strip of the screen free, where the pointer waits (bring_pointer_in).
+xdotool mousemove 1020 764
+weston --backend=x11-backend.so --socket="$socket" --width=1000 --height=740 --use-pixman \
   --idle-time=0 --no-config --log="$work/weston.log" &
 weston_pid=$!
 for _ in $(seq 100); do
@@ -71,22 +73,50 @@ title=$((cy - top))
 ((boxes == 0)) || fail "$boxes marks where minimise and maximise would be"
 ((close > 20)) || fail "no close box ($close marks)"
 # The whole frame on the screen, below weston's panel.
-((left >= 0 && top >= 32 && right < 1024 && bottom < 768)) || fail "frame $frame not on the screen"
+((left >= 0 && top >= 32 && right < 1000 && bottom < 740)) || fail "frame $frame not on the screen"
 grep -q 'xdg_toplevel@[0-9]*\.set_min_size(784, 562)' "$work/protocol.log" &&
   grep -q 'xdg_toplevel@[0-9]*\.set_max_size(784, 562)' "$work/protocol.log" ||
   fail "the window does not declare a fixed size of 784 x 562"
 
 # Presses where other frames put minimise and maximise: the window stays as it is.
+# weston follows the X pointer only after it has seen the pointer enter its own window, which a
+# window mapped under the pointer does not always see. So the pointer goes out to the free strip
+# and back in until the program's surface hears of it, before the first press.
+bring_pointer_in() {
+  local _
+  for _ in $(seq 20); do
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    grep -q 'wl_pointer@[0-9]*\.enter(' "$work/protocol.log" && return 0
+    xdotool mousemove 1020 764
+    sleep 0.2
+  done
+  fail "the pointer never reached the window on the compositor"
+}
+press_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+}
+bring_pointer_in $((cx + 392)) $((cy + 281))
+# Apart by more than a double-click's interval, and the window looked for again until the
+# compositor has drawn it (a loaded machine may take longer than one try).
 for offset in 38 61; do
-  xdotool mousemove $((right - offset)) $((top + title / 2)) click 1
+  press_at $((right - offset)) $((top + title / 2))
+  sleep 0.6
 done
-measure pressed || fail "the window went away after presses in the title bar"
+shown=
+for _ in $(seq 20); do
+  if measure pressed 2>/dev/null; then shown=1; break; fi
+  kill -0 "$pid" 2>/dev/null || fail "the program ended after presses in the title bar"
+done
+[[ -n "$shown" ]] || fail "the window went away after presses in the title bar"
 [[ "$client" == "$cx,$cy" ]] || fail "the window moved from $cx,$cy to $client"
 ! grep -qE 'set_(minimized|maximized|fullscreen)' "$work/protocol.log" ||
   fail "the window asked to be minimised or maximised"
 
 # The close box ends the program with exit code 0.
-xdotool mousemove $((right - border - 15)) $((top + title / 2)) click 1
+press_at $((right - border - 15)) $((top + title / 2))
 status=0
 timeout 10 tail --pid="$pid" -f /dev/null || fail "program still running after the close box"
 wait "$pid" || status=$?
