@@ -16,8 +16,16 @@
 namespace {
 
 // The form's own font: Unit1.ui stores it as fontName and fontHeight on the form, which TForm1
-// applies in the program. In Designer the form is a plain QWidget holding them as dynamic
-// properties, so they are applied here, whenever a form is loaded or they are edited.
+// applies in the program before the controls are made. In Designer (and QUiLoader) the form is a
+// plain QWidget holding them as dynamic properties, set before its controls are made too; they
+// are applied when the first control is made on it, and again whenever they are edited.
+void applyFormFont(QWidget *form) {
+    const DesignFont font{form->property("fontName").toString(),
+                          form->property("fontHeight").toInt()};
+    if (!font.family.isEmpty() || font.pixelHeight > 0)
+        form->setFont(font.resolve(form->font()));
+}
+
 class FormFont : public QObject {
 public:
     static constexpr char Name[] = "relfreqFormFont";
@@ -35,7 +43,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::DynamicPropertyChange)
-            apply(static_cast<QWidget *>(watched));
+            applyFormFont(static_cast<QWidget *>(watched));
         return QObject::eventFilter(watched, event);
     }
 
@@ -49,14 +57,7 @@ private:
         if (!form)
             return;
         form->installEventFilter(this);
-        apply(form);
-    }
-
-    static void apply(QWidget *form) {
-        const DesignFont font{form->property("fontName").toString(),
-                              form->property("fontHeight").toInt()};
-        if (!font.family.isEmpty() || font.pixelHeight > 0)
-            form->setFont(font.resolve(form->font()));
+        applyFormFont(form);
     }
 };
 
@@ -76,7 +77,11 @@ public:
     QIcon icon() const override { return {}; }
     bool isContainer() const override { return false; }
     QString domXml() const override { return m_domXml; }
-    QWidget *createWidget(QWidget *parent) override { return m_create(parent); }
+    QWidget *createWidget(QWidget *parent) override {
+        if (parent)
+            applyFormFont(parent);
+        return m_create(parent);
+    }
 
     bool isInitialized() const override { return m_initialized; }
     void initialize(QDesignerFormEditorInterface *core) override {

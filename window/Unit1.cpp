@@ -11,6 +11,8 @@
 #include <QScreen>
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+    // Designer names a form after its class; the program knows the window as Form1.
+    setObjectName(QStringLiteral("Form1"));
     ui->setupUi(this);
     // A fixed dialog frame: title, system menu and close box; no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

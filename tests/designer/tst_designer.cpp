@@ -67,6 +67,15 @@ private slots:
             return widget ? widget->property(property) : QVariant();
         };
         QCOMPARE(property("Label1", "fontName").toString(), QStringLiteral("Arial"));
+        // Each control shows in the font it has in the program: the statement's own family at the
+        // form's height, the others the form's font.
+        const QFont statementFont = property("Label1", "font").value<QFont>();
+        QCOMPARE(statementFont.families().value(0), QStringLiteral("Arial"));
+        QCOMPARE(statementFont.pixelSize(), 24);
+        const QFont captionFont = property("Label2", "font").value<QFont>();
+        QCOMPARE(captionFont.families().value(0), QStringLiteral("Arial Narrow"));
+        QCOMPARE(captionFont.pixelSize(), 24);
+        QCOMPARE(property("Label1", "size").toSize(), QSize(569, 83)); // three lines
         QCOMPARE(property("Label1", "wrapWidth").toInt(), 569);
         QCOMPARE(property("Label2", "text").toString(), QStringLiteral("вариант 1"));
         QCOMPARE(property("Label2", "color").value<QColor>(), QColor(255, 0, 0));
