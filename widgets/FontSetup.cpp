@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
-// Qt's platform font API has no compatibility promise between minor versions; only the one
-// static function registerAliasToFontFamily is used, as in Qt 6.4 to 6.8. Qt has no public way
-// to name an alias, and QFont::insertSubstitution only adds a family tried after the fallback
-// search for the design family, so it costs instead of saving.
+// Qt's platform font API has no compatibility promise between minor versions; only its static
+// registerAliasToFontFamily is used, checked with Qt 6.4 (tst_font_setup fails if it stops
+// working). Qt has no public way to name an alias, and QFont::insertSubstitution only adds a
+// family tried after the fallback search for the design family, so it costs instead of saving.
 #include <qpa/qplatformfontdatabase.h>
 #endif
 
