@@ -40,6 +40,12 @@ finish() {
     echo "--- program:"
     cat "$work/program.log" 2>/dev/null || true
   fi
+  # RELFREQ_SR_LOGS=DIR keeps Orca's debug log and what the speech server got.
+  if [[ -n "${RELFREQ_SR_LOGS:-}" ]]; then
+    mkdir -p "$RELFREQ_SR_LOGS"
+    cp "$work/orca.log" "$RELFREQ_SR_LOGS/orca-$locale.log" 2>/dev/null || true
+    cp "$work/spoken.tsv" "$RELFREQ_SR_LOGS/spoken-$locale.tsv" 2>/dev/null || true
+  fi
   rm -rf "$work"
   exit "$status"
 }
