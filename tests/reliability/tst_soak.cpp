@@ -16,7 +16,11 @@ namespace {
 
 constexpr int Clicks = 100'000;
 constexpr int WarmUpClicks = 1'000;
-constexpr qint64 AllowedGrowth = 256 * 1024;
+// What the resident set does without any leak varies with the machine's load, from about 30 KiB
+// alone to 344 KiB with every core busy (Qt's image-conversion workers come and go, and glibc
+// keeps what they used). A leak of 16 bytes a round shows as 3.5 MiB, so 1 MiB still tells them
+// apart.
+constexpr qint64 AllowedGrowth = 1024 * 1024;
 
 // Resident set size in bytes, from the second field of /proc/self/statm (in pages).
 qint64 residentBytes() {
