@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program, build-windows/relfreq.exe, and with "test" also runs its
-# tests (the suites and the real program under Wine, the executable's own checks). The first run
+# tests (the suites and the real program under Wine, the executable's own checks) and builds the
+# Windows start-up benchmark (bench/windows/run.sh runs it). The first run
 # builds Qt and libjpeg-turbo for Windows into a cache outside the checkout
 # (scripts/windows-deps.sh says where); later runs reuse it.
 #   scripts/windows-build.sh [test]
@@ -13,7 +14,8 @@ jobs=${RELFREQ_JOBS:-$(nproc)}
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DRELFREQ_WINDOWS_PREFIX="$prefix" \
-  -DRELFREQ_BUILD_TESTS="$([[ "${1:-}" == test ]] && echo ON || echo OFF)" >/dev/null
+  -DRELFREQ_BUILD_TESTS="$([[ "${1:-}" == test ]] && echo ON || echo OFF)" \
+  -DRELFREQ_BUILD_BENCH="$([[ "${1:-}" == test ]] && echo ON || echo OFF)" >/dev/null
 cmake --build build-windows --parallel "$jobs"
 if [[ "${1:-}" == test ]]; then
   ctest --test-dir build-windows --output-on-failure --parallel "$jobs"

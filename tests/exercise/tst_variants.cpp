@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <limits>
 #include <set>
+#if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#endif
 
 using namespace exercise;
 
@@ -147,13 +149,19 @@ private slots:
         environment.insert(QStringLiteral("TST_VARIANTS_CALL"),
                            QString::fromLatin1(QTest::currentDataTag()));
         child.setProcessEnvironment(environment);
+#if defined(Q_OS_UNIX)
         child.setChildProcessModifier([] {
             const rlimit noCore{0, 0}; // the abort is expected: no core file
             setrlimit(RLIMIT_CORE, &noCore);
         });
+#endif
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(30000));
+#if defined(Q_OS_WIN)
+        QCOMPARE(child.exitCode(), 3); // how abort() ends a Windows program
+#else
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+#endif
         QVERIFY2(QString::fromLocal8Bit(child.readAllStandardError()).contains(message),
                  qPrintable(message));
         QCOMPARE(child.readAllStandardOutput(), QByteArray());

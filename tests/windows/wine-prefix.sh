@@ -3,7 +3,7 @@
 #   wine-prefix.sh DIR
 set -euo pipefail
 source "$(dirname "$0")/winelib.sh"
-dir=$1
+dir=$(realpath -m "$1") # Wine wants an absolute path
 rm -rf "$dir"
 mkdir -p "$(dirname "$dir")"
 export WINEPREFIX=$dir
