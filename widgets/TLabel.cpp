@@ -140,11 +140,15 @@ void TLabel::setWrapWidth(int pixels) {
 
 QSize TLabel::textExtent() const {
     const QFontMetrics metrics = fontMetrics();
-    const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
-    if (m_wrapWidth > 0)
+    // An empty label is one blank wide.
+    if (m_wrapWidth > 0) {
+        const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
         return metrics.boundingRect(QRect(0, 0, m_wrapWidth, Unbounded), textFlags(true), measured)
             .size();
-    return {metrics.horizontalAdvance(measured), metrics.height()};
+    }
+    if (m_text.isEmpty()) // every label when made, the answers when cleared: no shaping for these
+        return {metrics.horizontalAdvance(QLatin1Char(' ')), metrics.height()};
+    return {metrics.horizontalAdvance(m_text), metrics.height()};
 }
 
 void TLabel::fitToText() {
