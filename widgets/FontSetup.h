@@ -12,3 +12,7 @@ void PrepareFonts();
 // `family` is matched at once instead of through Qt's fallback search. What is drawn is the same
 // either way. Needs the application object; DesignFont calls it.
 void ResolveDesignFamily(const QString &family);
+
+// The family fontconfig matches for `family` after its substitution rules (what fc-match names);
+// empty where fontconfig is not used.
+QString FontconfigStandIn(const QString &family);

@@ -40,6 +40,25 @@ QString matched(FcConfig *config, const char *request) {
     return text;
 }
 
+// The family of fontconfig's full match for `request`, as fc-match names it.
+QString matchedFamily(const QString &request) {
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray name = request.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString family;
+    FcChar8 *matched = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+        family = QString::fromUtf8(reinterpret_cast<const char *>(matched));
+    if (match)
+        FcPatternDestroy(match);
+    return family;
+}
+
 int listedFiles(FcConfig *config) {
     FcConfigFileInfoIter iter;
     FcConfigFileInfoIterInit(config, &iter);
@@ -99,6 +118,21 @@ private slots:
         else
             QCOMPARE(listedFiles(current), listedFiles(usual));
         FcConfigDestroy(usual);
+    }
+
+    // The stand-in is found without scoring every font; it must be the family the full match
+    // gives, for names with a strongly bound stand-in and for those left to the full match.
+    void standInIsFontconfigsMatch_data() {
+        QTest::addColumn<QString>("family");
+        for (const char *family :
+             {"Arial", "Arial Narrow", "arial  narrow", "ArialNarrow", "Helvetica",
+              "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans", "sans-serif",
+              "monospace", "Verdana", "No Such Family"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+    void standInIsFontconfigsMatch() {
+        QFETCH(QString, family);
+        QCOMPARE(FontconfigStandIn(family), matchedFamily(family));
     }
 
     // Must run before anything names a design family to Qt: the first drawing goes through Qt's
