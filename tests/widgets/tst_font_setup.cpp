@@ -43,17 +43,17 @@ QString matched(FcConfig *config, const char *request) {
 // The family of fontconfig's full match for `request`, as fc-match names it.
 QString matchedFamily(const QString &request) {
     FcPattern *pattern = FcPatternCreate();
-    const QByteArray name = request.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    const QByteArray utf8 = request.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern *match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     QString family;
-    FcChar8 *matched = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
-        family = QString::fromUtf8(reinterpret_cast<const char *>(matched));
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        family = QString::fromUtf8(reinterpret_cast<const char *>(name));
     if (match)
         FcPatternDestroy(match);
     return family;
