@@ -1,5 +1,7 @@
 #include "TImage.h"
 
+#include "ImageBands.h"
+
 #include <QPainter>
 #include <QResource>
 
@@ -100,5 +102,5 @@ void TImage::paintEvent(QPaintEvent *) {
         shown = &m_scaled;
     }
     // Mapped back, so that each pixel of the image falls on one device pixel.
-    painter.drawImage(toDevice.inverted().mapRect(QRectF(device)), *shown);
+    DrawImageInBands(painter, toDevice.inverted().mapRect(QRectF(device)), *shown);
 }

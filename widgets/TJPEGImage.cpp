@@ -1,5 +1,7 @@
 #include "TJPEGImage.h"
 
+#include "ImageBands.h"
+
 #include <QPainter>
 #include <QPoint>
 #include <algorithm>
@@ -180,7 +182,7 @@ const QImage &TJPEGImage::bitmap() const {
 void TJPEGImage::draw(QPainter &painter, const QPoint &topLeft) const {
     const QImage &image = bitmap();
     if (!image.isNull())
-        painter.drawImage(topLeft, image);
+        DrawImageInBands(painter, QRectF(topLeft, image.size()), image);
 }
 
 void TJPEGImage::decode() const {

@@ -37,6 +37,12 @@ bool ruleWhite(QColor c) {
     return c.red() >= 246 && c.green() >= 246 && c.blue() >= 246;
 }
 
+// The threads of this process; -1 where the system does not say.
+int threadCount() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    return tasks.exists() ? int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()) : -1;
+}
+
 bool ink(QColor c) {
     return c.blue() > 150 && c.red() < 110 && c.green() < 110;
 }
@@ -48,6 +54,7 @@ class tst_Scales : public QObject {
 
     std::unique_ptr<TForm1> form;
     qreal ratio = 1;
+    int threadsBeforePainting = -1; // Qt Test's own watchdog among them
 
     template <typename T = TLabel> T *child(const QString &name) const {
         T *found = form->findChild<T *>(name);
@@ -62,6 +69,7 @@ class tst_Scales : public QObject {
     }
 
 private slots:
+    void initTestCase() { threadsBeforePainting = threadCount(); }
     void init() {
         form = std::make_unique<TForm1>();
         form->show();
@@ -69,6 +77,17 @@ private slots:
         ratio = form->devicePixelRatioF();
     }
     void cleanup() { form.reset(); }
+
+    // At 96 dpi the window paints on the program's one thread: drawn whole, each picture would
+    // make Qt's raster engine start its pool of threads. First, before anything else paints.
+    void windowPaintsOnOneThread() {
+        if (threadsBeforePainting < 0)
+            QSKIP("this system lists no threads of a process");
+        if (ratio != 1)
+            QSKIP("above 96 dpi Qt's smooth scaling and its style's button frames use its pool");
+        shown();
+        QCOMPARE(threadCount(), threadsBeforePainting);
+    }
 
     // A mis-set environment must not pass as five runs at 96 dpi.
     void ratioIsTheOneAskedFor() {
