@@ -170,8 +170,8 @@ void Announcer::announce(const QString &news) {
 bool Announcer::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_form && event->type() == QEvent::WindowActivate) {
         m_form->removeEventFilter(this);
-        // Once the activation has reached the reader, and the form has handled it (it may
-        // show its first contents then).
+        // After the activation has gone out to the reader, which then presents the window
+        // first, and after the form has handled it (it may show its first contents then).
         QTimer::singleShot(0, this, [this] {
             if (!m_news.isEmpty())
                 announce(m_news);

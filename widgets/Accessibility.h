@@ -21,9 +21,9 @@ class QWidget;
 // the keyboard focus) to it: the reader speaks it and rebuilds its review of the window.
 // The previous notification goes away at the same time, so there is at most one.
 //
-// A reader passes over focus in a window that is not active, and a form shows its first
-// contents as it is shown, before it is active: the latest news is told again the first time
-// the form is active.
+// A form shows its first contents as it is shown, before the link to the reader is up (Qt's
+// bridge comes up when the accessibility bus answers), so nothing of that news reaches the
+// reader: the latest news is told again the first time the form is active.
 class Announcer : public QObject {
     Q_OBJECT
 

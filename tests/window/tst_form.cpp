@@ -505,9 +505,9 @@ private slots:
         QCOMPARE(grid->columnDescription(2), Headings[2]);
     }
 
-    // A reader passes over focus in a window that is not active, and the window draws its first
-    // variant as it is shown: once the window is active, a fresh notification tells that news
-    // again and takes the accessible focus, the first time only.
+    // The window draws its first variant as it is shown, before a reader can hear of it: once
+    // the window is active, a fresh notification tells that news again and takes the
+    // accessible focus, the first time only.
     void newsAtStart() {
         form->show(); // the first variant is drawn here, before the window is active
         QCOMPARE(notifications().size(), 1);
