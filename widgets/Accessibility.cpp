@@ -4,7 +4,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -125,6 +127,7 @@ Announcer::Announcer(QWidget *form) : m_form(form) {
     delete announcers().value(form);
     announcers().insert(form, this);
     connect(form, &QObject::destroyed, this, [this] { delete this; });
+    form->installEventFilter(this);
 }
 
 Announcer::~Announcer() {
@@ -154,6 +157,7 @@ void Announcer::dropNotification() {
 // Also without a screen reader: a reader that starts later finds the latest news in the tree,
 // and one small object at a time costs nothing worth saving.
 void Announcer::announce(const QString &news) {
+    m_news = news;
     dropNotification();
     auto *fresh = new NotificationAccessible(m_form, news);
     m_notificationId = QAccessible::registerAccessibleInterface(fresh);
@@ -161,4 +165,17 @@ void Announcer::announce(const QString &news) {
     QAccessible::updateAccessibility(&created);
     QAccessibleEvent focus(fresh, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
+}
+
+bool Announcer::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_form && event->type() == QEvent::WindowActivate) {
+        m_form->removeEventFilter(this);
+        // After the activation has gone out to the reader, which then presents the window
+        // first, and after the form has handled it (it may show its first contents then).
+        QTimer::singleShot(0, this, [this] {
+            if (!m_news.isEmpty())
+                announce(m_news);
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,10 @@ class QWidget;
 // named by the news, as the form's last accessible child and moves the accessible focus (not
 // the keyboard focus) to it: the reader speaks it and rebuilds its review of the window.
 // The previous notification goes away at the same time, so there is at most one.
+//
+// A form shows its first contents as it is shown, before the link to the reader is up (Qt's
+// bridge comes up when the accessibility bus answers), so nothing of that news reaches the
+// reader: the latest news is told again the first time the form is active.
 class Announcer : public QObject {
     Q_OBJECT
 
@@ -34,9 +38,13 @@ public:
     QAccessibleInterface *notification() const;
     static Announcer *of(const QWidget *form);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void dropNotification();
 
     QWidget *m_form;
     unsigned m_notificationId = 0;
+    QString m_news;
 };

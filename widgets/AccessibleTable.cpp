@@ -144,11 +144,12 @@ QAccessibleInterface *tableFactory(const QString &className, QObject *object) {
 } // namespace
 
 AccessibleTable::AccessibleTable(QWidget *picture, const QString &name,
-                                 const QList<Header> &headers, const QList<QWidget *> &cells)
-    : QObject(picture), m_name(name), m_headers(headers), m_cells(cells) {
+                                 const QList<Header> &headers, const QStringList &rowNames,
+                                 const QList<QWidget *> &cells)
+    : QObject(picture), m_name(name), m_headers(headers), m_rowNames(rowNames), m_cells(cells) {
     static const bool factoryInstalled = (QAccessible::installFactory(tableFactory), true);
     Q_UNUSED(factoryInstalled);
-    Q_ASSERT(!headers.isEmpty() && cells.size() % headers.size() == 0);
+    Q_ASSERT(!headers.isEmpty() && cells.size() == headers.size() * rowNames.size());
     for (int i = 0; i < m_cells.size(); ++i)
         cellPlaces().insert(m_cells[i], {this, i / columnCount(), i % columnCount()});
     for (int column = 0; column < columnCount(); ++column) {
@@ -163,6 +164,13 @@ AccessibleTable::~AccessibleTable() {
         cellPlaces().remove(control);
     for (QAccessibleInterface *heading : std::as_const(m_headerInterfaces))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(heading));
+}
+
+QString AccessibleTable::cellName(int row, int column, const QString &shown) const {
+    const QString rowName = m_rowNames.value(row);
+    if (column == 0) // the row header: its row is what it shows
+        return rowName.left(1).toUpper() + rowName.mid(1);
+    return header(column).text + QStringLiteral(", ") + rowName + QStringLiteral(", ") + shown;
 }
 
 QWidget *AccessibleTable::picture() const {

@@ -15,6 +15,10 @@ class QWidget;
 // carry the headings of the picture, its cells are the controls (row by row), and the
 // controls of the first column serve as row headers. The picture stays an image of its own;
 // the table takes its place beside it in the accessibility tree of the window.
+//
+// A screen reader that is not in the table (nothing here takes focus) reads a single control
+// without its headers, so each cell is named by its place as well as by what it shows:
+// "Частота попаданий, спортсмен 1, 0,66"; the row headers by their row: "Спортсмен 1".
 class AccessibleTable : public QObject {
     Q_OBJECT
 
@@ -24,9 +28,10 @@ public:
         QRect area; // in the picture's coordinates
     };
 
-    // cells holds rows * headers.size() controls, row by row; the table is a child of picture.
+    // cells holds rows * headers.size() controls, row by row, and rowNames one name per row
+    // as it reads inside a sentence ("спортсмен 1"); the table is a child of picture.
     AccessibleTable(QWidget *picture, const QString &name, const QList<Header> &headers,
-                    const QList<QWidget *> &cells);
+                    const QStringList &rowNames, const QList<QWidget *> &cells);
     ~AccessibleTable() override;
 
     QWidget *picture() const;
@@ -35,6 +40,9 @@ public:
     int columnCount() const { return int(m_headers.size()); }
     const Header &header(int column) const { return m_headers.at(column); }
     QWidget *cell(int row, int column) const { return m_cells.value(row * columnCount() + column); }
+
+    // The accessible name of the cell at row and column that shows shown.
+    QString cellName(int row, int column, const QString &shown) const;
 
     // The table a control is a cell of, with its row and column, or null.
     static AccessibleTable *containing(const QWidget *control, int *row = nullptr,
@@ -47,6 +55,7 @@ public:
 private:
     QString m_name;
     QList<Header> m_headers;
+    QStringList m_rowNames;
     QList<QWidget *> m_cells;
     QList<QAccessibleInterface *> m_headerInterfaces;
 };

@@ -16,25 +16,30 @@ int textFlags(bool wrap) {
 }
 
 // Lets a screen reader read the label as static text; a bare QWidget would say nothing.
-// A label that an AccessibleTable holds is read as that table's cell, with its headers.
-class TLabelAccessible : public QAccessibleWidget, public QAccessibleTableCellInterface {
+//
+// A label that an AccessibleTable holds is that table's cell, with its headers, but it stays
+// static text to a screen reader: its text is what it shows, which is what the reader's review
+// reads in a line or word by word; its name says where it stands as well
+// ("Частота попаданий, спортсмен 1, 0,66"), which the reader speaks for that one object.
+// Read as a table cell, the value alone would be spoken, or its whole row without headers.
+class TLabelAccessible : public QAccessibleWidget,
+                         public QAccessibleTableCellInterface,
+                         public QAccessibleTextInterface {
 public:
     explicit TLabelAccessible(TLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            const QString shown = static_cast<const TLabel *>(widget())->text();
-            // An empty cell says so: skipped, it would leave the next value in the wrong column.
-            return shown.isEmpty() && place() ? QStringLiteral("пусто") : shown;
+            int row = 0;
+            int column = 0;
+            if (AccessibleTable *owner = place(&row, &column))
+                return owner->cellName(row, column, cellText());
+            return label()->text();
         }
-        // A cell's headers say what it holds; its description would be read for an empty one
-        // as if it were the cell's value.
+        // A cell's name says what it holds; its description would repeat that.
         if (t == QAccessible::Description && place())
             return QString();
         return QAccessibleWidget::text(t);
-    }
-    QAccessible::Role role() const override {
-        return place() ? QAccessible::Cell : QAccessible::StaticText;
     }
     QAccessibleInterface *parent() const override {
         if (AccessibleTable *owner = place())
@@ -44,6 +49,8 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableCellInterface && place())
             return static_cast<QAccessibleTableCellInterface *>(this);
+        if (type == QAccessible::TextInterface && place())
+            return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -74,7 +81,53 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return place()->accessible(); }
 
+    // The text of a cell: one line, read only, no caret and no selection.
+    QString text(int startOffset, int endOffset) const override {
+        return cellText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(cellText().size()); }
+    QRect characterRect(int offset) const override {
+        const QString shown = label()->text();
+        QRect local;
+        if (shown.isEmpty()) // the word that stands for an empty cell covers the whole cell
+            local = offset >= 0 && offset < characterCount() ? label()->rect() : QRect();
+        else if (offset >= 0 && offset < shown.size())
+            local = QRect(label()->fontMetrics().horizontalAdvance(shown.left(offset)), 0,
+                          label()->fontMetrics().horizontalAdvance(shown.mid(offset, 1)),
+                          label()->height());
+        return local.isNull() ? QRect()
+                              : QRect(label()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int *startOffset, int *endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
 private:
+    const TLabel *label() const { return static_cast<const TLabel *>(widget()); }
+    // What a cell reads: an empty one says so, or its neighbour's value would seem to be in its
+    // column.
+    QString cellText() const {
+        const QString shown = label()->text();
+        return shown.isEmpty() ? QStringLiteral("пусто") : shown;
+    }
     AccessibleTable *place(int *row = nullptr, int *column = nullptr) const {
         return AccessibleTable::containing(widget(), row, column);
     }

@@ -35,7 +35,9 @@ void DescribeForm1ForScreenReaders(QWidget *form, const Ui::TForm1 &ui) {
         {QStringLiteral("Частота попаданий"), QRect(391, 0, 196, 72)},
         {QStringLiteral("Частота промахов"), QRect(587, 0, 193, 72)},
     };
-    new AccessibleTable(ui.Image2, QStringLiteral("Таблица ответов"), headers,
+    const QStringList athletes = {QStringLiteral("спортсмен 1"), QStringLiteral("спортсмен 2"),
+                                  QStringLiteral("спортсмен 3"), QStringLiteral("спортсмен 4")};
+    new AccessibleTable(ui.Image2, QStringLiteral("Таблица ответов"), headers, athletes,
                         {ui.Label3, ui.Lbl1, ui.Lbl_p1, ui.Lbl_o1, //
                          ui.Label4, ui.Lbl2, ui.Lbl_p2, ui.Lbl_o2, //
                          ui.Label5, ui.Lbl3, ui.Lbl_p3, ui.Lbl_o3, //

@@ -6,9 +6,11 @@ class TForm1;
 class QWidget;
 
 // Describes the exercise window to screen readers: the answer table as a table whose column
-// headers are the headings drawn in its picture, and after every click on a button the news
-// in one short Russian message (the new variant's counts, or the column of answers, each with
-// its athlete). Its application language is Russian whatever the locale, as its texts are.
+// headers are the headings drawn in its picture and whose rows are the athletes, each label
+// in it named by its column and athlete too; and after every click on a button (and for the
+// first variant, once the window is active) the news in one short Russian message (the new
+// variant's counts, or the column of answers, each with its athlete). Its application
+// language is Russian whatever the locale, as its texts are.
 // Called once, at the end of the window's constructor: the messages are composed from the
 // labels after the window's own click handlers have run.
 void DescribeForm1ForScreenReaders(QWidget *form, const Ui::TForm1 &ui);

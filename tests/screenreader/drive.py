@@ -137,9 +137,10 @@ def review_lines(speech):
     return lines
 
 
-def review(speech, cells, separator):
+def review(speech, cells, locale):
     """In Orca's flat review: walk down to the answer buttons, click the first with Orca's own
-    click command, and read the table again; the review must show the new answers at once."""
+    click command, and read the table again; the review must show the new answers at once.
+    Then one answer on its own: the item is the value as shown, the object says its place."""
     lines = review_lines(speech)
     print(f"     flat review before: {lines}", flush=True)
     check(lines and "ответ" in lines[-1].lower(), "flat review reaches the answer buttons")
@@ -156,6 +157,18 @@ def review(speech, cells, separator):
     row = [line for line in lines if line.split()[:1] == ["1"]]
     check(row and values[0] in row[0].split(),
           f"flat review shows the new answer of athlete 1 ({values[0]}) at once")
+
+    # From the buttons' line up to athlete 1's row, then right to its hit frequency.
+    for _ in range(4):
+        line = said_after(speech, ["KP_Home"])
+    check(line == row[0], f"back on athlete 1's row ({line!r})")
+    said_after(speech, ["KP_Right"])
+    item = said_after(speech, ["KP_Right"])
+    check(item == values[0], f"Orca's next-item command reads the answer as shown ({item!r})")
+    role = "метка" if locale.startswith("ru") else "label"
+    expected = f"Частота попаданий, спортсмен 1, {values[0]} {role}."
+    heard = said_after(speech, ["Insert+KP_Begin"], until=role)
+    check(heard == expected, f"Orca's object command on it says {expected!r} ({heard!r})")
 
 
 def main():
@@ -191,11 +204,12 @@ def main():
     check((table.nRows, table.nColumns) == (4, 4), "4 rows of 4 columns")
     check([table.getColumnHeader(c).name for c in range(4)] == HEADINGS,
           "its column headers are the headings of the picture")
-    check([table.getRowHeader(r).name for r in range(4)] == ["1", "2", "3", "4"],
-          "its row headers are the athletes' numbers")
+    check([table.getRowHeader(r).name for r in range(4)] == [f"Спортсмен {r}" for r in "1234"],
+          "its row headers are the athletes")
 
     def cells(column):
-        return [table.getAccessibleAt(r, column).name for r in range(4)]
+        """What the cells of a column show, as their text (their names add their place)."""
+        return [table.getAccessibleAt(r, column).queryText().getText(0, -1) for r in range(4)]
 
     buttons = {o.name: o for o in frame if o.getRole() == pyatspi.ROLE_PUSH_BUTTON}
     variant = buttons.get("Выбор варианта")
@@ -206,12 +220,16 @@ def main():
     caption = [o for o in frame if o.getRole() == pyatspi.ROLE_LABEL and
                o.name.startswith("вариант ")][0]
 
-    # Orca has seen the window once it has spoken its title.
-    check(poll(60, lambda: any(TITLE in m for _, m in speech.lines())) is not None,
-          "Orca announced the window")
-
     def column_news(heading, values):
         return heading + "." + "".join(f" Спортсмен {i + 1}, {v}." for i, v in enumerate(values))
+
+    # At the start Orca says the window's title, then the first variant.
+    first = "Вариант 1. " + column_news(HEADINGS[1], cells(1))
+    speech.seen = 0
+    heard = speech.wait_for(first, seconds=60)
+    check(heard is not None and heard[1].index(TITLE) < heard[1].index(first),
+          f"at the start Orca says the title, then {first!r}")
+    print(f"     speech server got {heard and heard[1]!r}", flush=True)
 
     steps = [
         ("выбор варианта", variant, press_action, None),
@@ -246,7 +264,7 @@ def main():
         else:
             print(f"     speech since the press: {speech.since_mark()}", flush=True)
 
-    review(speech, cells, separator)
+    review(speech, cells, args.locale)
 
     print(f"{len(failures)} failed", flush=True)
     return 1 if failures else 0

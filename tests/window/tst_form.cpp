@@ -433,7 +433,9 @@ private slots:
     }
 
     // The answer labels form a 4 × 4 table: the headings drawn in the picture head its columns
-    // (each over its own column), the athletes' numbers head its rows, an empty cell says so.
+    // (each over its own column), the athletes' numbers head its rows. Each cell's text is what
+    // it shows (an empty one says so) and lies on it; its name tells its column and athlete too,
+    // as a reader that reads the one label does not say the headers.
     void answerTable() {
         showForm();
         QAccessibleInterface *table = tableAccessible();
@@ -448,14 +450,30 @@ private slots:
         const QStringList hits = {"0.74", "1", "0.61", "0.9"}; // C locale
         for (int row = 0; row < 4; ++row) {
             const QString number = QString::number(row + 1);
-            const QStringList texts = {number, child("Lbl" + number)->text(), hits[row], "пусто"};
+            const QString athlete = "спортсмен " + number;
+            const QString count = child("Lbl" + number)->text();
+            const QStringList texts = {number, count, hits[row], "пусто"};
+            const QStringList names = {"Спортсмен " + number,
+                                       "Число попаданий, " + athlete + ", " + count,
+                                       "Частота попаданий, " + athlete + ", " + hits[row],
+                                       "Частота промахов, " + athlete + ", пусто"};
             for (int column = 0; column < 4; ++column) {
                 QAccessibleInterface *cell = grid->cellAt(row, column);
-                QVERIFY(cell && cell->tableCellInterface());
+                QVERIFY(cell && cell->tableCellInterface() && cell->textInterface());
                 QAccessibleTableCellInterface *place = cell->tableCellInterface();
-                QCOMPARE(cell->role(), QAccessible::Cell);
-                QCOMPARE(cell->text(QAccessible::Name), texts[column]);
+                QAccessibleTextInterface *shown = cell->textInterface();
+                QCOMPARE(cell->role(), QAccessible::StaticText);
+                QCOMPARE(cell->text(QAccessible::Name), names[column]);
                 QCOMPARE(cell->text(QAccessible::Description), QString());
+                QCOMPARE(shown->text(0, shown->characterCount()), texts[column]);
+                // A reader's review keeps only text that lies on the window, where it is shown.
+                QRect extents;
+                for (int i = 0; i < shown->characterCount(); ++i)
+                    extents |= shown->characterRect(i);
+                QVERIFY2(
+                    cell->rect().contains(extents) && !extents.isEmpty(),
+                    qPrintable(QString("text of cell %1,%2 off the cell").arg(row).arg(column)));
+                QCOMPARE(shown->offsetAtPoint(shown->characterRect(0).center()), 0);
                 QCOMPARE(cell->parent(), table);
                 QCOMPARE(place->rowIndex(), row);
                 QCOMPARE(place->columnIndex(), column);
@@ -482,9 +500,39 @@ private slots:
                 QCOMPARE(rowHeads.size(), 1);
                 QCOMPARE(rowHeads[0], grid->cellAt(row, 0));
             }
-            QCOMPARE(grid->rowDescription(row), number);
+            QCOMPARE(grid->rowDescription(row), "Спортсмен " + number);
         }
         QCOMPARE(grid->columnDescription(2), Headings[2]);
+    }
+
+    // The window draws its first variant as it is shown, before a reader can hear of it: once
+    // the window is active, a fresh notification tells that news again and takes the
+    // accessible focus, the first time only.
+    void newsAtStart() {
+        form->show(); // the first variant is drawn here, before the window is active
+        QCOMPARE(notifications().size(), 1);
+        const QAccessible::Id shown = QAccessible::uniqueId(notifications()[0]);
+        QString expected = "Вариант 1. Число попаданий.";
+        for (int athlete = 1; athlete <= 4; ++athlete)
+            expected += QString(" Спортсмен %1, %2.")
+                            .arg(athlete)
+                            .arg(child("Lbl" + QString::number(athlete))->text());
+        QCOMPARE(notifications()[0]->text(QAccessible::Name), expected);
+
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(QAccessible::uniqueId(notifications().value(0)) != shown);
+        QCOMPARE(notifications().size(), 1);
+        QCOMPARE(notifications()[0]->text(QAccessible::Name), expected);
+        QVERIFY(notifications()[0]->state().focused);
+        const QAccessible::Id active = QAccessible::uniqueId(notifications()[0]);
+
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::qWait(50);
+        QCOMPARE(QAccessible::uniqueId(notifications().value(0)), active);
     }
 
     // After each click a fresh notification carries the news; the one before leaves the tree.
