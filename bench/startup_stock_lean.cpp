@@ -1,8 +1,10 @@
 // (b) The leanest stock Qt Widgets program for the window: the same stock widgets as (b′)
 // (stock_window.cpp), the fonts named by the families actually installed for the design's
-// "Arial" and "Arial Narrow" (their Liberation stand-ins, which fonts-liberation brings), and the
-// pictures decoded before the window is shown by one bare libjpeg call each, straight into the
-// pixel layout QPixmap keeps, without Qt's image plugin.
+// "Arial" and "Arial Narrow" (their Liberation stand-ins, which fonts-liberation brings) and
+// drawn with the full hinting our window uses (measured: cheaper here than the desktop's slight
+// hinting, 76.3 M instructions to the first frame against 79.0 M), and the pictures decoded
+// before the window is shown by one bare libjpeg call each, straight into the pixel layout
+// QPixmap keeps, without Qt's image plugin.
 #include "probe.h"
 #include "stock_window.h"
 
@@ -67,5 +69,6 @@ int main(int argc, char *argv[]) {
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "JCS_EXT_BGRX is QImage::Format_RGB32 here");
     ProbeApplication application(argc, argv);
     return RunStockWindow(application, {QStringLiteral("Liberation Sans"),
-                                        QStringLiteral("Liberation Sans Narrow"), picture});
+                                        QStringLiteral("Liberation Sans Narrow"), picture,
+                                        QFont::PreferFullHinting});
 }

@@ -35,8 +35,10 @@ int RunStockWindow(ProbeApplication &application, const StockLook &look) {
 
     QFont arial(look.sans);
     arial.setPixelSize(24);
+    arial.setHintingPreference(look.hinting);
     QFont narrow(look.narrow);
     narrow.setPixelSize(24);
+    narrow.setHintingPreference(look.hinting);
 
     auto *marksman = new QLabel(&window);
     marksman->setPixmap(look.picture(":/stock/marksman.jpg"));
