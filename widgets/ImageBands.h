@@ -7,8 +7,8 @@
 // Draws `image` onto `target` in bands of a few rows. Qt's raster engine hands any blend of 96
 // spans (rows) or more to its thread pool (Qt 6.4): a picture drawn whole would start a pool of
 // threads at its first paint, which costs the first frame more than the blending itself, and
-// the program would no longer run on one thread. A band of 16 rows stays below that even where
-// the controls on top split each row into five. The pixels are the same as drawn whole.
+// the program would no longer run on one thread. Bands of 16 rows stay below that wherever the
+// clip leaves a row in five pieces or fewer. The pixels are the same as drawn whole.
 inline void DrawImageInBands(QPainter &painter, const QRectF &target, const QImage &image) {
     constexpr int Band = 16;
     const qreal scale = target.height() / image.height();
