@@ -152,13 +152,12 @@ QString FontconfigStandIn(const QString &family) {
         FcDefaultSubstitute(pattern);
         standIn = firstStrongFamily(pattern);
         FcResult result = FcResultNoMatch;
-        if (standIn.isEmpty())
-            if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
-                FcChar8 *matched = nullptr;
-                if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
-                    standIn = QString::fromUtf8(reinterpret_cast<const char *>(matched));
-                FcPatternDestroy(match);
-            }
+        FcPattern *match = standIn.isEmpty() ? FcFontMatch(nullptr, pattern, &result) : nullptr;
+        FcChar8 *matched = nullptr;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+            standIn = QString::fromUtf8(reinterpret_cast<const char *>(matched));
+        if (match)
+            FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
     return standIn;
