@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QString>
 #include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #if defined(Q_OS_LINUX)
@@ -206,4 +209,11 @@ QMargins ExpectedFrame() {
         return {frame->left, frame->top, frame->right, frame->bottom};
 #endif
     return {};
+}
+
+void LeaveDesktop(int exitCode) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }

@@ -12,3 +12,10 @@ void PrepareDesktop();
 // PrepareDesktop(); nothing where there is no manager, it did not say, or on other platforms.
 // The first call closes PrepareDesktop()'s connection.
 QMargins ExpectedFrame();
+
+// Called with the event loop's result once it has returned. On Wayland it ends the process at
+// once, without Qt's teardown of its Wayland connection: Qt 6.4 can deadlock there, its two
+// event threads each waiting on the other's read (seen on a loaded machine, about one close in
+// five), and the window would be gone while the program kept running. The compositor frees
+// what the connection held. Elsewhere it returns, and the program ends as usual.
+void LeaveDesktop(int exitCode);

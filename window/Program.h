@@ -45,7 +45,9 @@ public:
 
     int exec() {
         m_window->show();
-        return m_application.exec();
+        const int exitCode = m_application.exec();
+        LeaveDesktop(exitCode);
+        return exitCode;
     }
 
 private:
