@@ -27,6 +27,16 @@ qt_options=(
   -no-feature-concurrent
   # Debian's source drops src/3rdparty/wintab, which the tablet support needs.
   -no-feature-tabletevent
+  # Size over speed, and nothing the window never reaches: no dialogs, style sheets, graphics
+  # view, rich-text formats, MIME database, calendars or image formats beyond what it draws.
+  # (-no-feature-direct2d breaks the link in 6.4.2.)
+  -optimize-size
+  -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
+  -no-feature-style-stylesheet -no-feature-graphicsview
+  -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+  -no-feature-mimetype-database -no-feature-sha3-fast
+  -no-feature-jalalicalendar -no-feature-islamiccivilcalendar -no-feature-hijricalendar
+  -no-feature-gif -no-feature-ico
 )
 jpeg_options=(
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_JPEG8=OFF -DWITH_TURBOJPEG=OFF
