@@ -1,4 +1,4 @@
-// Our start-up path: the program's own sequence (window/Program.h) on the real window, with
+// Our start-up path: the program's own sequence (desktop/Program.h) on the real window, with
 // ProbeApplication in the place of QApplication to report the first complete frame (see probe.h).
 #include "Program.h"
 #include "TLabel.h"

@@ -1,4 +1,4 @@
-// Ours on Windows: the program's own start-up sequence (window/Program.h) on the real window,
+// Ours on Windows: the program's own start-up sequence (desktop/Program.h) on the real window,
 // measured to its first frame showing "вариант 1".
 #include "Program.h"
 #include "TLabel.h"
