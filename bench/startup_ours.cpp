@@ -5,14 +5,16 @@
 #include "probe.h"
 
 int main(int argc, char *argv[]) {
-    relfreq::Program<ProbeApplication> program(argv[0], ProbeApplication::clicksOption(argc, argv));
-    TForm1 &window = program.window();
-    program.application().watch(
-        &window,
-        [&window] {
-            const auto *caption = window.findChild<TLabel *>(QStringLiteral("Label2"));
-            return caption && caption->text() == QStringLiteral("вариант 1");
-        },
-        {QStringLiteral("SBtn_v"), QStringLiteral("SBtn_p"), QStringLiteral("SpeedButton1")});
-    return program.exec();
+    const int clicks = ProbeApplication::clicksOption(argc, argv);
+    return relfreq::RunProgram<ProbeApplication>(argv[0], [clicks](ProbeApplication &application,
+                                                                   TForm1 &window) {
+        application.setClicks(clicks);
+        application.watch(
+            &window,
+            [&window] {
+                const auto *caption = window.findChild<TLabel *>(QStringLiteral("Label2"));
+                return caption && caption->text() == QStringLiteral("вариант 1");
+            },
+            {QStringLiteral("SBtn_v"), QStringLiteral("SBtn_p"), QStringLiteral("SpeedButton1")});
+    });
 }
