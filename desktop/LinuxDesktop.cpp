@@ -200,13 +200,11 @@ struct FrameProbe {
     }
 };
 
-// Where the window with its frame does not fit the work area at the scale Qt would use, the
-// largest scale, in steps of 5 %, at which it does, but not below 1: Qt's painter draws nothing
-// smaller than the design size (it takes a device pixel ratio below 1 as 1), so a screen too small
-// for the window at 1 gets it at 1, its frame's top left at the work area's (WindowPlacement.h).
-// Qt takes the scale from QT_SCALE_FACTOR, which multiplies the screen's own factor. A connection
-// of its own, as Qt has none yet; it stays open in `frameProbe` for the window manager's answer.
-void readX11Desktop(FrameProbe &frameProbe, QString &refusal) {
+// A connection of the program's own to the X server, as Qt has none yet: the desktop read on it
+// and the window manager asked which frame it will draw. The connection stays open in
+// `frameProbe` for the answer. Nothing where there is no usable connection; where the server
+// refused it, `refusal` says why.
+std::optional<x11::Desktop> readX11Desktop(FrameProbe &frameProbe, QString &refusal) {
     int screenNumber = 0;
     // libxcb writes a server's reason for refusing a connection to stderr itself; it is kept for
     // the one line of a failed start, which the toolkit then gives (StartupDiagnostics.h).
@@ -222,14 +220,22 @@ void readX11Desktop(FrameProbe &frameProbe, QString &refusal) {
         xcb_screen_next(&screens);
     if (xcb_connection_has_error(connection) || screens.rem == 0) {
         frameProbe.answer(); // closes it; Qt will say what is wrong in its own words
-        return;
+        return std::nullopt;
     }
     const xcb_window_t root = screens.data->root;
     const x11::Desktop desktop = x11::ReadDesktop(connection, root);
     frameProbe.desktop = desktop;
     if (desktop.manager)
         frameProbe.ask(root);
+    return desktop;
+}
 
+// Where the window with its frame does not fit the work area at the scale Qt would use, the
+// largest scale, in steps of 5 %, at which it does, but not below 1: Qt's painter draws nothing
+// smaller than the design size (it takes a device pixel ratio below 1 as 1), so a screen too small
+// for the window at 1 gets it at 1, its frame's top left at the work area's (WindowPlacement.h).
+// Qt takes the scale from QT_SCALE_FACTOR, which multiplies the screen's own factor.
+void chooseX11Scale(FrameProbe &frameProbe, const x11::Desktop &desktop) {
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
         return; // scales chosen by hand
     const double fromScreen = std::min(screenFactor(desktop), LargestScale);
@@ -259,6 +265,7 @@ void readX11Desktop(FrameProbe &frameProbe, QString &refusal) {
 struct Desktop::State {
     FrameProbe frameProbe;
     QString displayRefusal;
+    bool x11Read = false; // the X11 desktop was read, or there was none to read
 };
 
 Desktop::Desktop(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -277,7 +284,9 @@ Desktop PrepareDesktop() {
         useCloseOnlyFrame();
         break;
     case Platform::X11:
-        readX11Desktop(state->frameProbe, state->displayRefusal);
+        state->x11Read = true;
+        if (const auto desktop = readX11Desktop(state->frameProbe, state->displayRefusal))
+            chooseX11Scale(state->frameProbe, *desktop);
         break;
     case Platform::Other:
         break;
@@ -292,6 +301,13 @@ QString Desktop::displayRefusal() const {
 }
 
 QMargins Desktop::expectedFrame() {
+    // Qt came to X11 where another platform was expected of it (a Wayland compositor answers, but
+    // Qt's Wayland platform is not installed): the scale stays Qt's, the frame is asked now.
+    if (!m_state->x11Read && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_state->x11Read = true;
+        QString refusal;
+        readX11Desktop(m_state->frameProbe, refusal);
+    }
     if (const auto &frame = m_state->frameProbe.answer())
         return {frame->left, frame->top, frame->right, frame->bottom};
     return {};

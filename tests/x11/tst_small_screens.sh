@@ -19,11 +19,12 @@ work=$(mktemp -d)
 pid=
 manager_pid=
 panel_pid=
+listener_pid=
 stop_case() {
-  for p in "$pid" "$panel_pid" "$manager_pid"; do
+  for p in "$pid" "$panel_pid" "$manager_pid" "$listener_pid"; do
     [[ -n "$p" ]] && kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
   done
-  pid= panel_pid= manager_pid=
+  pid= panel_pid= manager_pid= listener_pid=
   stop_xvfb
 }
 cleanup() {
@@ -32,6 +33,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# without_wayland: makes $work/only-x11/relfreq, a copy of the program whose qt.conf points Qt at
+# a plugin folder holding only the X11 platform, and starts a listener on the Wayland socket
+# $work/wayland-live, which takes connections as a compositor would (and says nothing).
+without_wayland() {
+  local copy=$work/only-x11 plugins
+  plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+  if [[ ! -x "$copy/relfreq" ]]; then
+    mkdir -p "$copy/plugins/platforms"
+    cp "$program" "$copy/relfreq"
+    ln -s "$plugins/platforms/libqxcb.so" "$copy/plugins/platforms/"
+    printf '[Paths]\nPlugins=%s\n' "$copy/plugins" >"$copy/qt.conf"
+  fi
+  rm -f "$work/wayland-live"
+  python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(16)
+time.sleep(600)' "$work/wayland-live" >/dev/null 2>&1 &
+  listener_pid=$!
+  for _ in $(seq 100); do
+    [[ -S "$work/wayland-live" ]] && break
+    sleep 0.05
+  done
+}
+
 # root_cardinals PROPERTY: the numbers of a 32-bit property of the root window, space-separated.
 root_cardinals() {
   xprop -root "$1" | sed -n 's/^[^=]*= //p' | tr -d ','
@@ -39,14 +65,20 @@ root_cardinals() {
 
 # check NAME SCREEN DPI MANAGER PANEL CLIENT_SIZE PLACE [SETTING...]
 # MANAGER: none, openbox, framer or framer-silent; PLACE: centred, corner, or inside (anywhere in
-# the work area). Each SETTING is NAME=VALUE for the program's environment, or stderr=closed.
+# the work area). Each SETTING is NAME=VALUE for the program's environment (@WORK@ is the test's
+# folder), stderr=closed, or only-x11: a copy of the program that sees no Qt platform but X11's,
+# as on a machine without qt6-wayland, beside a Wayland socket that takes connections.
 check() {
   local name=$1 screen=$2 dpi=$3 manager=$4 panel=$5 expected=$6 place=$7
   shift 7
-  local settings=() setting close_stderr=false
+  local settings=() setting close_stderr=false run=$program
   for setting in "$@"; do
     case "$setting" in
       stderr=closed) close_stderr=true ;;
+      only-x11)
+        without_wayland
+        run=$work/only-x11/relfreq
+        ;;
       *) settings+=("${setting//@WORK@/$work}") ;;
     esac
   done
@@ -92,9 +124,9 @@ check() {
   read -r ax ay aw ah <<<"$area"
 
   if $close_stderr; then
-    env "${settings[@]}" "$program" 2>&- &
+    env "${settings[@]}" "$run" 2>&- &
   else
-    env "${settings[@]}" "$program" 2>"$work/stderr" &
+    env "${settings[@]}" "$run" 2>"$work/stderr" &
   fi
   pid=$!
   local window
@@ -159,6 +191,10 @@ check stale-wayland        800x600    96 openbox  0    784x562  centred \
   WAYLAND_DISPLAY=relfreq-stale XDG_RUNTIME_DIR=@WORK@
 check stale-wayland-200    1280x1024  96 openbox  0    1254x899 centred \
   WAYLAND_DISPLAY=relfreq-stale XDG_RUNTIME_DIR=@WORK@ QT_SCALE_FACTOR=2
+# A Wayland compositor answers, but Qt has no Wayland platform and takes X11: the frame is still
+# asked for and centred.
+check wayland-unusable     800x600    96 openbox  0    784x562  centred only-x11 \
+  WAYLAND_DISPLAY=wayland-live XDG_RUNTIME_DIR=@WORK@
 # stderr closed, with messages to hold at start-up: the window still opens.
 check stderr-closed        800x600    96 openbox  0    784x562  centred stderr=closed \
   FONTCONFIG_FILE=/nonexistent XDG_RUNTIME_DIR=
