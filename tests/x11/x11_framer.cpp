@@ -95,10 +95,10 @@ void configure(const XConfigureRequestEvent &request) {
     XGetWindowAttributes(display, found->second, &frame);
     XWindowAttributes client;
     XGetWindowAttributes(display, request.window, &client);
-    const int x = request.value_mask & CWX ? request.x : frame.x + int(Left);
-    const int y = request.value_mask & CWY ? request.y : frame.y + int(Top);
-    const int width = request.value_mask & CWWidth ? request.width : client.width;
-    const int height = request.value_mask & CWHeight ? request.height : client.height;
+    const int x = (request.value_mask & CWX) ? request.x : frame.x + int(Left);
+    const int y = (request.value_mask & CWY) ? request.y : frame.y + int(Top);
+    const int width = (request.value_mask & CWWidth) ? request.width : client.width;
+    const int height = (request.value_mask & CWHeight) ? request.height : client.height;
     XMoveResizeWindow(display, found->second, x - int(Left), y - int(Top),
                       unsigned(width + Left + Right), unsigned(height + Top + Bottom));
     XResizeWindow(display, request.window, unsigned(width), unsigned(height));
