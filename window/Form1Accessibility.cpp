@@ -48,14 +48,17 @@ void DescribeForm1ForScreenReaders(QWidget *form, const Ui::TForm1 &ui) {
     const Column hits = {ui.Lbl_p1, ui.Lbl_p2, ui.Lbl_p3, ui.Lbl_p4};
     const Column misses = {ui.Lbl_o1, ui.Lbl_o2, ui.Lbl_o3, ui.Lbl_o4};
     const TLabel *caption = ui.Label2;
-    QObject::connect(ui.SBtn_v, &TSpeedButton::clicked, announcer, [=] {
+    // The news of a press stands in the pressed button's place, where the user goes on.
+    const auto announceOn = [announcer](TSpeedButton *button, auto compose) {
+        QObject::connect(button, &TSpeedButton::clicked, announcer,
+                         [=] { announcer->announce(compose(), button); });
+    };
+    announceOn(ui.SBtn_v, [=] {
         QString news = columnNews(headers[1].text, counts);
         news.prepend(caption->text() + QStringLiteral(". "));
         news[0] = news[0].toUpper();
-        announcer->announce(news);
+        return news;
     });
-    QObject::connect(ui.SBtn_p, &TSpeedButton::clicked, announcer,
-                     [=] { announcer->announce(columnNews(headers[2].text, hits)); });
-    QObject::connect(ui.SpeedButton1, &TSpeedButton::clicked, announcer,
-                     [=] { announcer->announce(columnNews(headers[3].text, misses)); });
+    announceOn(ui.SBtn_p, [=] { return columnNews(headers[2].text, hits); });
+    announceOn(ui.SpeedButton1, [=] { return columnNews(headers[3].text, misses); });
 }

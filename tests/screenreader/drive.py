@@ -131,19 +131,23 @@ def said_after(speech, keys, until=None, seconds=15):
 def review_lines(speech):
     """Walks Orca's flat review of the window from its top line down to the answer buttons,
     which stand on its bottom line."""
+    said_after(speech, ["Insert+KP_Home"])
     lines = [said_after(speech, ["KP_Up"])]
     while len(lines) < 20 and lines[-1] and "частоты промахов" not in lines[-1]:
         lines.append(said_after(speech, ["KP_Page_Up"]))
     return lines
 
 
-def review(speech, cells, locale):
+def review(speech, cells, caption, locale):
     """In Orca's flat review: walk down to the answer buttons, click the first with Orca's own
-    click command, and read the table again; the review must show the new answers at once.
-    Then one answer on its own: the item is the value as shown, the object says its place."""
+    click command, and read the review's current line: it must still be the buttons' line, and
+    the table above it must show the new answers. Then one answer on its own: the item is the
+    value as shown, the object says its place. Last, up to the variant's line, click «выбор
+    варианта» there and stay on that line, which now shows the new variant."""
     lines = review_lines(speech)
     print(f"     flat review before: {lines}", flush=True)
-    check(lines and "ответ" in lines[-1].lower(), "flat review reaches the answer buttons")
+    buttons_line = lines[-1] if lines else None
+    check(buttons_line and "ответ" in buttons_line.lower(), "flat review reaches the answer buttons")
     first_row = [line for line in lines if line.split()[:1] == ["1"]]
     check(first_row and first_row[0].split()[2:3] == ["пусто"],
           "flat review reads the empty hit frequency of athlete 1 as «пусто»")
@@ -152,16 +156,15 @@ def review(speech, cells, locale):
     values = cells(2)
     check(heard and "Частота попаданий." in heard and all(v in heard for v in values),
           "Orca's click command on «ответ» speaks the hit frequencies")
-    lines = review_lines(speech)
-    print(f"     flat review after: {lines}", flush=True)
-    row = [line for line in lines if line.split()[:1] == ["1"]]
-    check(row and values[0] in row[0].split(),
-          f"flat review shows the new answer of athlete 1 ({values[0]}) at once")
+    line = said_after(speech, ["KP_Up"])
+    print(f"     current line after the click: {line!r}", flush=True)
+    check(line == buttons_line, "after the click the review is still on the buttons' line")
 
     # From the buttons' line up to athlete 1's row, then right to its hit frequency.
     for _ in range(4):
         line = said_after(speech, ["KP_Home"])
-    check(line == row[0], f"back on athlete 1's row ({line!r})")
+    check(line and line.split()[:1] == ["1"] and values[0] in line.split(),
+          f"the row above shows the new answer of athlete 1 ({values[0]}) at once ({line!r})")
     said_after(speech, ["KP_Right"])
     item = said_after(speech, ["KP_Right"])
     check(item == values[0], f"Orca's next-item command reads the answer as shown ({item!r})")
@@ -169,6 +172,25 @@ def review(speech, cells, locale):
     expected = f"Частота попаданий, спортсмен 1, {values[0]} {role}."
     heard = said_after(speech, ["Insert+KP_Begin"], until=role)
     check(heard == expected, f"Orca's object command on it says {expected!r} ({heard!r})")
+
+    # Up past the headings and the table's title to the variant's line; its third word is the
+    # button's.
+    for _ in range(3):
+        line = said_after(speech, ["KP_Home"])
+    check(line == f"{caption.name} Выбор варианта", f"on the variant's line ({line!r})")
+    said_after(speech, ["KP_Right"])
+    item = said_after(speech, ["KP_Right"])
+    check(item == "Выбор", f"on the button's first word ({item!r})")
+    before = caption.name
+    heard = said_after(speech, ["KP_Divide"], until="Спортсмен 4,", seconds=30)
+    print(f"     Orca's click command: {heard!r}", flush=True)
+    poll(10, lambda: caption.name != before)
+    check(heard and caption.name.capitalize() + "." in heard,
+          f"Orca's click command on «выбор варианта» speaks {caption.name!r}")
+    line = said_after(speech, ["KP_Up"])
+    print(f"     current line after the click: {line!r}", flush=True)
+    check(line == f"{caption.name} Выбор варианта",
+          f"after the click the review is still on the variant's line, now {caption.name!r}")
 
 
 def main():
@@ -264,7 +286,7 @@ def main():
         else:
             print(f"     speech since the press: {speech.since_mark()}", flush=True)
 
-    review(speech, cells, args.locale)
+    review(speech, cells, caption, args.locale)
 
     print(f"{len(failures)} failed", flush=True)
     return 1 if failures else 0

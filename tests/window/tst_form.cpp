@@ -412,11 +412,11 @@ private slots:
              "промахов"},
             {QAccessible::Table, "Таблица ответов"},
             {QAccessible::StaticText, "вариант 2"},
-            {QAccessible::PushButton, "Выбор варианта"},
-            {QAccessible::PushButton, "Ответ, частоты попаданий"},
-            {QAccessible::PushButton, "Ответ, частоты промахов"},
+            // in the pressed button's place, holding its stand-in
             {QAccessible::Notification,
              notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString()},
+            {QAccessible::PushButton, "Ответ, частоты попаданий"},
+            {QAccessible::PushButton, "Ответ, частоты промахов"},
         };
         QCOMPARE(root->childCount(), int(expected.size()));
         for (int i = 0; i < root->childCount(); ++i) {
@@ -536,7 +536,10 @@ private slots:
     }
 
     // After each click a fresh notification carries the news; the one before leaves the tree.
-    // (That it takes the accessible focus, and that Orca speaks it, tests/screenreader shows.)
+    // It takes the pressed button's place: it lies over the button and holds a stand-in for it
+    // (the button's role, name, place and press), and the button comes back once the
+    // notification goes. (That it takes the accessible focus, that Orca speaks it and that
+    // Orca's review stays on the button's line, tests/screenreader shows.)
     void newsAfterEachClick_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("variant") << "SBtn_v";
@@ -571,10 +574,49 @@ private slots:
         QCOMPARE(now[0]->text(QAccessible::Name), expected);
         QCOMPARE(now[0]->parent(), windowAccessible());
         QVERIFY(now[0]->state().focused && now[0]->state().focusable);
-        QVERIFY(now[0]->state().invisible); // flat review leaves it out
         QVERIFY(QAccessible::uniqueId(now[0]) != before);
         QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
         QCOMPARE(QApplication::focusWidget(), nullptr);
+
+        QAccessibleInterface *pressed =
+            QAccessible::queryAccessibleInterface(child<QWidget>(button));
+        QAccessibleInterface *variant =
+            QAccessible::queryAccessibleInterface(child<QWidget>("SBtn_v"));
+        QCOMPARE(windowAccessible()->indexOfChild(pressed), -1);
+        const QStringList buttons = {"SBtn_v", "SBtn_p", "SpeedButton1"}; // children 5, 6, 7
+        QCOMPARE(windowAccessible()->indexOfChild(now[0]), 5 + buttons.indexOf(button));
+        if (button != "SBtn_v")
+            QCOMPARE(windowAccessible()->indexOfChild(variant), 5);
+        QVERIFY(!now[0]->state().invisible);
+        QCOMPARE(now[0]->rect(), pressed->rect());
+        QCOMPARE(now[0]->childCount(), 1);
+        QAccessibleInterface *standIn = now[0]->child(0);
+        QVERIFY(standIn && standIn != pressed);
+        QCOMPARE(standIn->parent(), now[0]);
+        QCOMPARE(now[0]->indexOfChild(standIn), 0);
+        QCOMPARE(now[0]->childAt(pressed->rect().center().x(), pressed->rect().center().y()),
+                 standIn);
+        QCOMPARE(standIn->role(), QAccessible::PushButton);
+        QCOMPARE(standIn->text(QAccessible::Name), pressed->text(QAccessible::Name));
+        QCOMPARE(standIn->rect(), pressed->rect());
+        QCOMPARE(standIn->state().focused, false);
+        QVERIFY(standIn->actionInterface());
+        QCOMPARE(standIn->actionInterface()->actionNames(),
+                 pressed->actionInterface()->actionNames());
+    }
+
+    // A reader presses the button it finds in the notification: that is the button's press.
+    void standInPresses() {
+        showForm();
+        click("SBtn_v");
+        QAccessibleInterface *standIn = notifications().value(0)->child(0);
+        QVERIFY(standIn && standIn->actionInterface());
+        const QAccessible::Id standInId = QAccessible::uniqueId(standIn);
+        standIn->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(text("Label2"), QStringLiteral("вариант 3")); // the press is animated
+        // The notification of that press has a stand-in of its own; the old one is gone.
+        QCOMPARE(QAccessible::accessibleInterface(standInId), nullptr);
+        QVERIFY(notifications().value(0)->child(0));
     }
 };
 
