@@ -3,6 +3,7 @@
 what Orca spoke after each press (as the speech server received it) and what the accessibility
 tree shows. Run by tst_orca.sh inside its own desktop."""
 import argparse
+import re
 import subprocess
 import sys
 import time
@@ -12,6 +13,13 @@ import pyatspi
 TITLE = "Теория вероятности (Тарвелин)"
 HEADINGS = ["Номер спортсмена", "Число попаданий", "Частота попаданий", "Частота промахов"]
 failures = []
+
+
+def as_synthesised(shown):
+    """A number as shown, as Debian's Speech Dispatcher hands it to the synthesiser: its symbol
+    pre-processing (the "decimal comma"/"decimal point" rule, preserved with an empty
+    replacement) puts a space before the separator, "0,72" -> "0 ,72"."""
+    return re.sub(r"(?<![^\d -])([,.])(?=\d)", r" \1", shown)
 
 
 def check(condition, what):
@@ -128,6 +136,21 @@ def said_after(speech, keys, until=None, seconds=15):
     return heard() or None
 
 
+def click_command(speech, orca_log):
+    """Orca's own click command on the current review item, and what Orca said until it was done
+    with it. Under a virtual X server Orca 43 sees its synthesised click leave the pointer where
+    it was, clicks once more and then presses the object as well (its log: "Mouse event possible
+    failure"), so one command may press the button up to three times."""
+    def handled():
+        with open(orca_log, encoding="utf-8", errors="replace") as f:
+            return f.read().count("^^^^^ CONSUME ATSPI_KEY_PRESSED_EVENT: '/'")
+    before = handled()
+    speech.mark()
+    key("KP_Divide")
+    poll(30, lambda: handled() > before)
+    return " ".join(" ".join(m.split()) for _, m in speech.since_mark())
+
+
 def review_lines(speech):
     """Walks Orca's flat review of the window from its top line down to the answer buttons,
     which stand on its bottom line."""
@@ -138,7 +161,7 @@ def review_lines(speech):
     return lines
 
 
-def review(speech, cells, caption, locale):
+def review(speech, orca_log, cells, caption, locale):
     """In Orca's flat review: walk down to the answer buttons, click the first with Orca's own
     click command, and read the review's current line: it must still be the buttons' line, and
     the table above it must show the new answers. Then one answer on its own: the item is the
@@ -147,15 +170,23 @@ def review(speech, cells, caption, locale):
     lines = review_lines(speech)
     print(f"     flat review before: {lines}", flush=True)
     buttons_line = lines[-1] if lines else None
+    # The marksman's picture and the statement share the top line, a full stop between them;
+    # the table's picture gives its title alone, and the headings come once, as its header line.
+    check(lines and lines[0].startswith("Стрелок целится в мишень. Четыре спортсмена"),
+          "the top line pauses between the picture and the statement")
+    check(len(lines) > 3 and lines[2:4] == ["Таблица ответов", " ".join(HEADINGS)],
+          "the table's title, then its headings once")
     check(buttons_line and "ответ" in buttons_line.lower(), "flat review reaches the answer buttons")
     first_row = [line for line in lines if line.split()[:1] == ["1"]]
     check(first_row and first_row[0].split()[2:3] == ["пусто"],
           "flat review reads the empty hit frequency of athlete 1 as «пусто»")
-    heard = said_after(speech, ["KP_Divide"], until="Спортсмен 4,", seconds=30)
-    print(f"     Orca's click command: {heard!r}", flush=True)
+    click_command(speech, orca_log)
     values = cells(2)
-    check(heard and "Частота попаданий." in heard and all(v in heard for v in values),
-          "Orca's click command on «ответ» speaks the hit frequencies")
+    heard = speech.wait_for("Спортсмен 4,")
+    heard = heard and heard[1]
+    print(f"     Orca's click command: {heard!r}", flush=True)
+    check(heard and "Частота попаданий." in heard and not re.search(r"\d ?[,.]\d", heard),
+          "Orca's click command on «ответ» speaks the hit frequencies, in words")
     line = said_after(speech, ["KP_Up"])
     print(f"     current line after the click: {line!r}", flush=True)
     check(line == buttons_line, "after the click the review is still on the buttons' line")
@@ -163,13 +194,14 @@ def review(speech, cells, caption, locale):
     # From the buttons' line up to athlete 1's row, then right to its hit frequency.
     for _ in range(4):
         line = said_after(speech, ["KP_Home"])
-    check(line and line.split()[:1] == ["1"] and values[0] in line.split(),
+    check(line and line.split()[:1] == ["1"] and as_synthesised(values[0]) in line,
           f"the row above shows the new answer of athlete 1 ({values[0]}) at once ({line!r})")
     said_after(speech, ["KP_Right"])
     item = said_after(speech, ["KP_Right"])
-    check(item == values[0], f"Orca's next-item command reads the answer as shown ({item!r})")
+    check(item == as_synthesised(values[0]),
+          f"Orca's next-item command reads the answer as shown ({item!r})")
     role = "метка" if locale.startswith("ru") else "label"
-    expected = f"Частота попаданий, спортсмен 1, {values[0]} {role}."
+    expected = f"Частота попаданий, спортсмен 1, {as_synthesised(values[0])} {role}."
     heard = said_after(speech, ["Insert+KP_Begin"], until=role)
     check(heard == expected, f"Orca's object command on it says {expected!r} ({heard!r})")
 
@@ -182,11 +214,13 @@ def review(speech, cells, caption, locale):
     item = said_after(speech, ["KP_Right"])
     check(item == "Выбор", f"on the button's first word ({item!r})")
     before = caption.name
-    heard = said_after(speech, ["KP_Divide"], until="Спортсмен 4,", seconds=30)
-    print(f"     Orca's click command: {heard!r}", flush=True)
-    poll(10, lambda: caption.name != before)
-    check(heard and caption.name.capitalize() + "." in heard,
-          f"Orca's click command on «выбор варианта» speaks {caption.name!r}")
+    click_command(speech, orca_log)
+    # The caption as it ends up (see click_command), said as news.
+    notification = "уведомление" if locale.startswith("ru") else "notification"
+    heard = poll(15, lambda: caption.name != before and speech.wait_for(
+        f"{notification} {caption.name.capitalize()}. Число попаданий.", seconds=0))
+    print(f"     Orca's click command: {heard and heard[1]!r}", flush=True)
+    check(heard, f"Orca's click command on «выбор варианта» speaks {caption.name!r}")
     line = said_after(speech, ["KP_Up"])
     print(f"     current line after the click: {line!r}", flush=True)
     check(line == f"{caption.name} Выбор варианта",
@@ -211,8 +245,7 @@ def main():
     names = [o.name for o in everything]
     check(not any(":" in n for n in names), "no accessible name has a colon")
     images = [o for o in frame if o.getRole() == pyatspi.ROLE_IMAGE]
-    check([o.name for o in images] == ["Стрелок целится в мишень", "Таблица ответов, "
-                                       + ", ".join(h.lower() for h in HEADINGS)],
+    check([o.name for o in images] == ["Стрелок целится в мишень.", "Таблица ответов"],
           f"both pictures are images with Russian names ({[o.name for o in images]})")
     check(all(o.getRole() != pyatspi.ROLE_FILLER for o in everything),
           "no nameless filler (XPManifest1 is not in the tree)")
@@ -245,11 +278,18 @@ def main():
     def column_news(heading, values):
         return heading + "." + "".join(f" Спортсмен {i + 1}, {v}." for i, v in enumerate(values))
 
-    # At the start Orca says the window's title, then the first variant.
+    def news():
+        """The name of the notification in the frame: what the program has to say."""
+        found = [o.name for o in descendants(frame) if o.getRole() == pyatspi.ROLE_NOTIFICATION]
+        return found[0] if len(found) == 1 else None
+
+    # At the start Orca says the window's title (its brackets as Orca's punctuation level and
+    # Speech Dispatcher's symbols make them), then the first variant.
     first = "Вариант 1. " + column_news(HEADINGS[1], cells(1))
     speech.seen = 0
     heard = speech.wait_for(first, seconds=60)
-    check(heard is not None and heard[1].index(TITLE) < heard[1].index(first),
+    check(heard is not None and "Теория вероятности" in heard[1] and "Тарвелин" in heard[1] and
+          heard[1].index("Тарвелин") < heard[1].index(first),
           f"at the start Orca says the title, then {first!r}")
     print(f"     speech server got {heard and heard[1]!r}", flush=True)
 
@@ -276,7 +316,14 @@ def main():
             values = cells(column)
             check(all(separator in v or v in ("0", "1") for v in values),
                   f"answers written with {separator!r} ({values})")
-            expected = column_news(HEADINGS[column], values)
+            # The news says fractions in words (tst_form checks which); it must reach the
+            # synthesiser as the program wrote it, whole numbers as shown.
+            poll(10, lambda: (news() or "").startswith(HEADINGS[column] + "."))
+            expected = news() or "(no notification)"
+            check(not re.search(r"\d[,.]\d", expected) and
+                  all(f" Спортсмен {i + 1}, {v}." in expected
+                      for i, v in enumerate(values) if v in ("0", "1")),
+                  f"the news gives the answers {values} in words ({expected!r})")
         heard = speech.wait_for(expected)
         if check(heard is not None, f"after «{what}» by {press.__name__} Orca says {expected!r}"):
             print(f"     speech server got {heard[0]} {heard[1]!r}", flush=True)
@@ -286,7 +333,7 @@ def main():
         else:
             print(f"     speech since the press: {speech.since_mark()}", flush=True)
 
-    review(speech, cells, caption, args.locale)
+    review(speech, args.orca_log, cells, caption, args.locale)
 
     print(f"{len(failures)} failed", flush=True)
     return 1 if failures else 0

@@ -1,3 +1,4 @@
+#include "Form1Accessibility.h"
 #include "ResetExercise.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -405,11 +406,11 @@ private slots:
         QCOMPARE(root->text(QAccessible::Name), form->windowTitle());
         click("SBtn_v"); // leaves a notification in the tree
         const QList<QPair<QAccessible::Role, QString>> expected = {
-            {QAccessible::Graphic, "Стрелок целится в мишень"},
+            // A full stop: review reads the picture and the statement beside it as one line.
+            {QAccessible::Graphic, "Стрелок целится в мишень."},
             {QAccessible::StaticText, child("Label1")->text()},
-            {QAccessible::Graphic,
-             "Таблица ответов, номер спортсмена, число попаданий, частота попаданий, частота "
-             "промахов"},
+            // Only the title: the table's header line follows it.
+            {QAccessible::Graphic, "Таблица ответов"},
             {QAccessible::Table, "Таблица ответов"},
             {QAccessible::StaticText, "вариант 2"},
             // in the pressed button's place, holding its stand-in
@@ -563,11 +564,13 @@ private slots:
                                 .arg(athlete)
                                 .arg(child("Lbl" + QString::number(athlete))->text());
         } else if (button == "SBtn_p") {
-            expected = "Частота попаданий. Спортсмен 1, 0.74. Спортсмен 2, 1. Спортсмен 3, 0.61. "
-                       "Спортсмен 4, 0.9.";
+            expected = "Частота попаданий. Спортсмен 1, ноль целых семьдесят четыре сотых. "
+                       "Спортсмен 2, 1. Спортсмен 3, ноль целых шестьдесят одна сотая. "
+                       "Спортсмен 4, ноль целых девять десятых.";
         } else {
-            expected = "Частота промахов. Спортсмен 1, 0.26. Спортсмен 2, 0. Спортсмен 3, 0.39. "
-                       "Спортсмен 4, 0.1.";
+            expected = "Частота промахов. Спортсмен 1, ноль целых двадцать шесть сотых. "
+                       "Спортсмен 2, 0. Спортсмен 3, ноль целых тридцать девять сотых. "
+                       "Спортсмен 4, ноль целых одна десятая.";
         }
         const QList<QAccessibleInterface *> now = notifications();
         QCOMPARE(now.size(), 1);
@@ -603,6 +606,50 @@ private slots:
         QVERIFY(standIn->actionInterface());
         QCOMPARE(standIn->actionInterface()->actionNames(),
                  pressed->actionInterface()->actionNames());
+    }
+
+    // The news says a fraction in words, with the endings of its count; whole numbers and
+    // anything else stay as shown.
+    void spokenAnswer_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("hundredths") << "0,72"
+                                    << "ноль целых семьдесят две сотых";
+        QTest::newRow("one hundredth") << "0,01"
+                                       << "ноль целых одна сотая";
+        QTest::newRow("twenty-one") << "0,21"
+                                    << "ноль целых двадцать одна сотая";
+        QTest::newRow("eleven") << "0,11"
+                                << "ноль целых одиннадцать сотых";
+        QTest::newRow("leading zero") << "0,04"
+                                      << "ноль целых четыре сотых";
+        QTest::newRow("tenths") << "0,3"
+                                << "ноль целых три десятых";
+        QTest::newRow("one tenth") << "0.1"
+                                   << "ноль целых одна десятая";
+        QTest::newRow("any separator") << "0٫5"
+                                       << "ноль целых пять десятых";
+        QTest::newRow("one whole") << "1,5"
+                                   << "одна целая пять десятых";
+        QTest::newRow("whole") << "1"
+                               << "1";
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("count") << "100"
+                               << "100";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("three places") << "0,125"
+                                      << "0,125";
+        QTest::newRow("no whole part") << ",5"
+                                       << ",5";
+        QTest::newRow("sign in the fraction") << "0,+5"
+                                              << "0,+5";
+    }
+    void spokenAnswer() {
+        QFETCH(QString, shown);
+        QFETCH(QString, spoken);
+        QCOMPARE(SpokenAnswer(shown), spoken);
     }
 
     // A reader presses the button it finds in the notification: that is the button's press.
