@@ -3,7 +3,9 @@
 #include "AccessibleTable.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
@@ -192,6 +194,25 @@ private:
     QAccessible::Id m_standInId = 0;
 };
 
+QString &applicationName() {
+    static QString name;
+    return name;
+}
+
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? applicationName() : QAccessibleApplication::text(t);
+    }
+};
+
+// Asked for the application object by the name of its class and of each base in turn.
+QAccessibleInterface *applicationFactory(const QString &, QObject *object) {
+    if (object && object == QCoreApplication::instance() && !applicationName().isEmpty())
+        return new ApplicationAccessible;
+    return nullptr;
+}
+
 QAccessibleInterface *formFactory(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -212,6 +233,12 @@ QAccessibleInterface *formFactory(const QString &className, QObject *object) {
 const bool formFactoryInstalled = (QAccessible::installFactory(formFactory), true);
 
 } // namespace
+
+void NameApplicationForScreenReaders(const QString &name) {
+    static const bool installed = (QAccessible::installFactory(applicationFactory), true);
+    Q_UNUSED(installed);
+    applicationName() = name;
+}
 
 Announcer::Announcer(QWidget *form) : m_form(form) {
     Q_UNUSED(formFactoryInstalled);

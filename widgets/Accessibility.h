@@ -13,6 +13,12 @@ class QWidget;
 // holds (right after its picture), and no TXPManifest, which shows nothing; every TImage is an
 // image named by its accessibleName.
 
+// Names the application on the accessibility bus, where a screen reader presents it before its
+// windows. Qt names it by QCoreApplication::applicationName(), which stays the program's
+// technical name: it is also the window class a desktop matches the program's menu entry by.
+// Call once the application object exists, before a reader can ask.
+void NameApplicationForScreenReaders(const QString &name);
+
 // Tells a screen reader the news after a change that no focus move would reveal.
 //
 // No control of our forms ever takes the keyboard focus, so a screen reader has no reason to

@@ -4,13 +4,15 @@
 //
 // A Program holds back what the toolkit says while the application object is made (see
 // StartupDiagnostics.h), makes that object with the program's name alone, names the desktop
-// entry and makes the exercise window; exec() shows it and runs the event loop. Qt reads its own
-// options (-reverse, -qwindowtitle, -qwindowgeometry, -platform ...) from the arguments it is
-// given, and relfreq takes no command line, so it is given none.
+// entry, names the application for screen readers and makes the exercise window; exec() shows it
+// and runs the event loop. Qt reads its own options (-reverse, -qwindowtitle, -qwindowgeometry,
+// -platform ...) from the arguments it is given, and relfreq takes no command line, so it is given
+// none.
 //
 // Application is QApplication or a class derived from it (the benchmark's probe); arguments after
 // the program's name go to its constructor after argc and argv.
 
+#include "Accessibility.h"
 #include "DesktopSetup.h"
 #include "FontSetup.h"
 #include "StartupDiagnostics.h"
@@ -35,6 +37,7 @@ public:
           m_application(m_argc, m_argv, std::forward<Extra>(extra)...) {
         m_diagnostics.release();
         QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
+        NameApplicationForScreenReaders(QStringLiteral("Теория вероятности")); // as in the menu
         m_window.emplace();
     }
     Program(const Program &) = delete;

@@ -8,6 +8,7 @@
 #include "TSpeedButton.h"
 #include "variants.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QImage>
 #include <QScreen>
@@ -69,6 +70,9 @@ int main(int, char *argv[]) {
     print("ratio", QString::number(form.devicePixelRatioF()));
     print("title", form.windowTitle());
     print("desktopFile", QGuiApplication::desktopFileName());
+    print("applicationName", QCoreApplication::applicationName());
+    print("accessibleApplication",
+          QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name));
     print("direction", form.layoutDirection() == Qt::RightToLeft ? QStringLiteral("right to left")
                                                                  : QStringLiteral("left to right"));
     print("position", QStringLiteral("%1,%2").arg(form.x()).arg(form.y()));

@@ -11,6 +11,7 @@ import time
 import pyatspi
 
 TITLE = "Теория вероятности (Тарвелин)"
+APPLICATION = "Теория вероятности"  # the menu entry's name
 HEADINGS = ["Номер спортсмена", "Число попаданий", "Частота попаданий", "Частота промахов"]
 failures = []
 
@@ -41,7 +42,7 @@ def poll(seconds, probe):
 
 def find_frame():
     for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "relfreq":
+        if app is None or app.name != APPLICATION:
             continue
         for window in app:
             if window is not None and window.getRole() == pyatspi.ROLE_FRAME:
@@ -73,6 +74,15 @@ class Speech:
 
     def since_mark(self):
         return self.lines()[self.seen:]
+
+    def settle(self, quiet=1.0, seconds=15):
+        """Waits until the speech server has been given nothing new for `quiet` seconds."""
+        deadline = time.monotonic() + seconds
+        count, since = len(self.lines()), time.monotonic()
+        while time.monotonic() < deadline and time.monotonic() - since < quiet:
+            time.sleep(0.1)
+            if len(self.lines()) != count:
+                count, since = len(self.lines()), time.monotonic()
 
     def wait_for(self, text, seconds=30):
         """What was said since the mark, once it contains text (the speech server gets a long
@@ -187,6 +197,7 @@ def review(speech, orca_log, cells, caption, locale):
     print(f"     Orca's click command: {heard!r}", flush=True)
     check(heard and "Частота попаданий." in heard and not re.search(r"\d ?[,.]\d", heard),
           "Orca's click command on «ответ» speaks the hit frequencies, in words")
+    speech.settle()  # each press's news said (see click_command)
     line = said_after(speech, ["KP_Up"])
     print(f"     current line after the click: {line!r}", flush=True)
     check(line == buttons_line, "after the click the review is still on the buttons' line")
@@ -217,10 +228,14 @@ def review(speech, orca_log, cells, caption, locale):
     click_command(speech, orca_log)
     # The caption as it ends up (see click_command), said as news.
     notification = "уведомление" if locale.startswith("ru") else "notification"
-    heard = poll(15, lambda: caption.name != before and speech.wait_for(
-        f"{notification} {caption.name.capitalize()}. Число попаданий.", seconds=0))
+    def said_in_full():
+        start = f"{notification} {caption.name.capitalize()}. Число попаданий."
+        heard = caption.name != before and speech.wait_for(start, seconds=0)
+        return heard if heard and "Спортсмен 4," in heard[1][heard[1].rindex(start):] else None
+    heard = poll(15, said_in_full)
     print(f"     Orca's click command: {heard and heard[1]!r}", flush=True)
     check(heard, f"Orca's click command on «выбор варианта» speaks {caption.name!r}")
+    speech.settle()  # each press's news said (see click_command)
     line = said_after(speech, ["KP_Up"])
     print(f"     current line after the click: {line!r}", flush=True)
     check(line == f"{caption.name} Выбор варианта",
@@ -240,6 +255,13 @@ def main():
     if not check(frame is not None, "relfreq's window is on the accessibility bus as a frame"):
         return 1
     check(frame.name == TITLE, f"the frame is named by the window title ({frame.name!r})")
+    # Orca's braille line starts with the application, then the window.
+    def braille_lines():
+        with open(args.orca_log, encoding="utf-8", errors="replace") as f:
+            return [line for line in f if "BRAILLE LINE:" in line]
+    line = poll(30, lambda: [l for l in braille_lines() if TITLE in l])
+    check(line and f"BRAILLE LINE:  '{APPLICATION} " in line[0] and "relfreq" not in line[0],
+          f"Orca's braille line names the application {APPLICATION!r} ({line and line[0].strip()!r})")
 
     everything = list(descendants(frame))
     names = [o.name for o in everything]
