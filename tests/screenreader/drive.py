@@ -50,6 +50,12 @@ def find_frame():
     return None
 
 
+def children(root):
+    """root's children that are still there: the window replaces its notification while it is
+    read (once it is active, and after each press)."""
+    return [child for child in root if child is not None]
+
+
 def descendants(root):
     for child in root:
         if child is None:
@@ -266,7 +272,7 @@ def main():
     everything = list(descendants(frame))
     names = [o.name for o in everything]
     check(not any(":" in n for n in names), "no accessible name has a colon")
-    images = [o for o in frame if o.getRole() == pyatspi.ROLE_IMAGE]
+    images = [o for o in children(frame) if o.getRole() == pyatspi.ROLE_IMAGE]
     check([o.name for o in images] == ["Стрелок целится в мишень.", "Таблица ответов"],
           f"both pictures are images with Russian names ({[o.name for o in images]})")
     check(all(o.getRole() != pyatspi.ROLE_FILLER for o in everything),
@@ -274,7 +280,7 @@ def main():
     locale = application_locale(frame.getApplication())
     check(locale.startswith("ru"), f"the application's locale is Russian ({locale!r})")
 
-    tables = [o for o in frame if o.getRole() == pyatspi.ROLE_TABLE]
+    tables = [o for o in children(frame) if o.getRole() == pyatspi.ROLE_TABLE]
     if not check(len(tables) == 1, "the answer table is a table"):
         return 1
     table = tables[0].queryTable()
@@ -288,13 +294,13 @@ def main():
         """What the cells of a column show, as their text (their names add their place)."""
         return [table.getAccessibleAt(r, column).queryText().getText(0, -1) for r in range(4)]
 
-    buttons = {o.name: o for o in frame if o.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+    buttons = {o.name: o for o in children(frame) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON}
     variant = buttons.get("Выбор варианта")
     hits = buttons.get("Ответ, частоты попаданий")
     misses = buttons.get("Ответ, частоты промахов")
     if not check(None not in (variant, hits, misses), f"the three buttons ({list(buttons)})"):
         return 1
-    caption = [o for o in frame if o.getRole() == pyatspi.ROLE_LABEL and
+    caption = [o for o in children(frame) if o.getRole() == pyatspi.ROLE_LABEL and
                o.name.startswith("вариант ")][0]
 
     def column_news(heading, values):
