@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "AccessibleTable.h"
+#include "ReaderNews.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -132,10 +133,10 @@ private:
     QAccessibleInterface *m_notification;
 };
 
-// A short message with no widget: the news of the last change. With a place, it lies over the
-// control the news is about and holds its stand-in, so that a reader that reviews the window
-// from its point of focus starts there; without one it is nowhere on the screen, and review
-// skips it.
+// A short message with no widget: the news of the last change (ReaderNews.h). With a place, it
+// lies over the control the news is about and holds its stand-in, so that a reader that reviews
+// the window from its point of focus starts there; without one it is nowhere on the screen, and
+// review skips it.
 class NotificationAccessible : public QAccessibleInterface {
 public:
     NotificationAccessible(QWidget *form, const QString &news, QWidget *place)
@@ -177,10 +178,9 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invisible = !standIn();
+        state.invisible = state.offscreen = !standIn();
         state.readOnly = true;
-        state.focusable = true;
-        state.focused = true;
+        state.focusable = state.focused = ReadersHearNewsByFocus();
         return state;
     }
 
@@ -282,13 +282,19 @@ void Announcer::dropNotification() {
 void Announcer::announce(const QString &news, QWidget *place) {
     m_news = news;
     dropNotification();
-    m_place = place;
-    auto *fresh = new NotificationAccessible(m_form, news, place);
+    const bool byFocus = ReadersHearNewsByFocus();
+    m_place = byFocus ? place : nullptr;
+    auto *fresh = new NotificationAccessible(m_form, news, m_place);
     m_notificationId = QAccessible::registerAccessibleInterface(fresh);
     QAccessibleEvent created(fresh, QAccessible::ObjectCreated);
     QAccessible::updateAccessibility(&created);
-    QAccessibleEvent focus(fresh, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
+    if (byFocus) {
+        QAccessibleEvent focus(fresh, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    } else {
+        QAccessibleValueChangeEvent told(fresh, news);
+        QAccessible::updateAccessibility(&told);
+    }
 }
 
 bool Announcer::eventFilter(QObject *watched, QEvent *event) {

@@ -24,12 +24,13 @@ void NameApplicationForScreenReaders(const QString &name);
 // No control of our forms ever takes the keyboard focus, so a screen reader has no reason to
 // look again at the window after a click: it drops the name changes of labels, and its flat
 // review keeps the texts it read before. Each announce() therefore puts a fresh notification,
-// named by the news, into the form's accessibility tree and moves the accessible focus (not
-// the keyboard focus) to it: the reader speaks it and rebuilds its review of the window from
-// there. News about a control (the button just pressed) takes that control's place in the tree,
-// holding a stand-in for it, so the review goes on where the user pressed; other news is the
-// form's last child, on no place of the screen. The previous notification goes away at the
-// same time, so there is at most one.
+// named by the news, into the form's accessibility tree and tells the reader of it the way its
+// platform's readers hear news (ReaderNews.h). Where that is a move of the accessible focus
+// (never the keyboard focus), the reader speaks the notification and rebuilds its review of the
+// window from there; news about a control (the button just pressed) then takes that control's
+// place in the tree, holding a stand-in for it, so that the review goes on where the user
+// pressed. Otherwise the notification is the form's last child, on no place of the screen. The
+// previous notification goes away at the same time, so there is at most one.
 //
 // A form shows its first contents as it is shown, before the link to the reader is up (Qt's
 // bridge comes up when the accessibility bus answers), so nothing of that news reaches the

@@ -1,4 +1,5 @@
 #include "Form1Accessibility.h"
+#include "ReaderNews.h"
 #include "ResetExercise.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -402,7 +403,9 @@ private slots:
         QCOMPARE(root->role(), QAccessible::Window);
         QCOMPARE(root->text(QAccessible::Name), form->windowTitle());
         click("SBtn_v"); // leaves a notification in the tree
-        const QList<QPair<QAccessible::Role, QString>> expected = {
+        const QString news =
+            notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString();
+        QList<QPair<QAccessible::Role, QString>> expected = {
             // A full stop: review reads the picture and the statement beside it as one line.
             {QAccessible::Graphic, "Стрелок целится в мишень."},
             {QAccessible::StaticText, child("Label1")->text()},
@@ -410,12 +413,14 @@ private slots:
             {QAccessible::Graphic, "Таблица ответов"},
             {QAccessible::Table, "Таблица ответов"},
             {QAccessible::StaticText, "вариант 2"},
-            // in the pressed button's place, holding its stand-in
-            {QAccessible::Notification,
-             notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString()},
+            {QAccessible::PushButton, "Выбор варианта"},
             {QAccessible::PushButton, "Ответ, частоты попаданий"},
             {QAccessible::PushButton, "Ответ, частоты промахов"},
+            {QAccessible::Notification, news},
         };
+        // Where news goes by focus, it stands in the pressed button's place (ReaderNews.h).
+        if (ReadersHearNewsByFocus())
+            expected[5] = expected.takeLast();
         QCOMPARE(root->childCount(), int(expected.size()));
         for (int i = 0; i < root->childCount(); ++i) {
             QAccessibleInterface *item = root->child(i);
@@ -521,7 +526,7 @@ private slots:
         QTRY_VERIFY(QAccessible::uniqueId(notifications().value(0)) != shown);
         QCOMPARE(notifications().size(), 1);
         QCOMPARE(notifications()[0]->text(QAccessible::Name), expected);
-        QVERIFY(notifications()[0]->state().focused);
+        QCOMPARE(notifications()[0]->state().focused, ReadersHearNewsByFocus());
         const QAccessible::Id active = QAccessible::uniqueId(notifications()[0]);
 
         QWidget other;
@@ -573,13 +578,24 @@ private slots:
         QCOMPARE(now.size(), 1);
         QCOMPARE(now[0]->text(QAccessible::Name), expected);
         QCOMPARE(now[0]->parent(), windowAccessible());
-        QVERIFY(now[0]->state().focused && now[0]->state().focusable);
         QVERIFY(QAccessible::uniqueId(now[0]) != before);
         QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
         QCOMPARE(QApplication::focusWidget(), nullptr);
 
         QAccessibleInterface *pressed =
             QAccessible::queryAccessibleInterface(child<QWidget>(button));
+        if (!ReadersHearNewsByFocus()) {
+            // Told by an event of its own (ReaderNews.h): no focus, nowhere on the screen, the
+            // last child; the buttons stay where they are.
+            QVERIFY(!now[0]->state().focused && !now[0]->state().focusable);
+            QVERIFY(now[0]->state().invisible && now[0]->state().offscreen);
+            QCOMPARE(windowAccessible()->indexOfChild(now[0]),
+                     windowAccessible()->childCount() - 1);
+            QCOMPARE(now[0]->childCount(), 0);
+            QVERIFY(windowAccessible()->indexOfChild(pressed) >= 0);
+            return;
+        }
+        QVERIFY(now[0]->state().focused && now[0]->state().focusable);
         QAccessibleInterface *variant =
             QAccessible::queryAccessibleInterface(child<QWidget>("SBtn_v"));
         QCOMPARE(windowAccessible()->indexOfChild(pressed), -1);
@@ -651,6 +667,8 @@ private slots:
 
     // A reader presses the button it finds in the notification: that is the button's press.
     void standInPresses() {
+        if (!ReadersHearNewsByFocus())
+            QSKIP("news is told without a stand-in here (ReaderNews.h)");
         showForm();
         click("SBtn_v");
         QAccessibleInterface *standIn = notifications().value(0)->child(0);
