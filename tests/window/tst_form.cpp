@@ -451,6 +451,13 @@ private slots:
         setHits(74, 100, 61, 90);
         click("SBtn_p");
         const QStringList hits = {"0.74", "1", "0.61", "0.9"}; // C locale
+#ifdef Q_OS_WIN
+        // UI Automation in Qt 6.4 gives a cell's row, column and headers for this role only.
+        const QAccessible::Role cellRole = QAccessible::Cell;
+#else
+        // What Orca 43's review and object commands are tested with (tests/screenreader).
+        const QAccessible::Role cellRole = QAccessible::StaticText;
+#endif
         for (int row = 0; row < 4; ++row) {
             const QString number = QString::number(row + 1);
             const QString athlete = "спортсмен " + number;
@@ -465,7 +472,7 @@ private slots:
                 QVERIFY(cell && cell->tableCellInterface() && cell->textInterface());
                 QAccessibleTableCellInterface *place = cell->tableCellInterface();
                 QAccessibleTextInterface *shown = cell->textInterface();
-                QCOMPARE(cell->role(), QAccessible::StaticText);
+                QCOMPARE(cell->role(), cellRole);
                 QCOMPARE(cell->text(QAccessible::Name), names[column]);
                 QCOMPARE(cell->text(QAccessible::Description), QString());
                 QCOMPARE(shown->text(0, shown->characterCount()), texts[column]);
