@@ -194,21 +194,27 @@ private:
     QAccessible::Id m_standInId = 0;
 };
 
-QString &applicationName() {
-    static QString name;
-    return name;
+// What NameApplicationForScreenReaders() was given.
+struct ApplicationNaming {
+    QString name;
+};
+ApplicationNaming &applicationNaming() {
+    static ApplicationNaming naming;
+    return naming;
 }
 
 class ApplicationAccessible : public QAccessibleApplication {
 public:
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? applicationName() : QAccessibleApplication::text(t);
+        return t == QAccessible::Name ? applicationNaming().name : QAccessibleApplication::text(t);
     }
 };
 
-// Asked for the application object by the name of its class and of each base in turn.
+// Asked for the application object by the name of its class and of each base in turn. The
+// signature is Qt's (QAccessible::InterfaceFactory).
+// cppcheck-suppress constParameter
 QAccessibleInterface *applicationFactory(const QString &, QObject *object) {
-    if (object && object == QCoreApplication::instance() && !applicationName().isEmpty())
+    if (object && object == QCoreApplication::instance() && !applicationNaming().name.isEmpty())
         return new ApplicationAccessible;
     return nullptr;
 }
@@ -237,7 +243,7 @@ const bool formFactoryInstalled = (QAccessible::installFactory(formFactory), tru
 void NameApplicationForScreenReaders(const QString &name) {
     static const bool installed = (QAccessible::installFactory(applicationFactory), true);
     Q_UNUSED(installed);
-    applicationName() = name;
+    applicationNaming().name = name;
 }
 
 Announcer::Announcer(QWidget *form) : m_form(form) {
