@@ -1,5 +1,6 @@
 // Fonts where Qt draws through fontconfig (Linux and the other Unix systems).
 #include "FontSetup.h"
+#include "StartupOutput.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -8,7 +9,20 @@
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
 
+namespace {
+
+// Where the process ends without Qt's teardown, as when Qt ends it with exit() because the X
+// server went away, fontconfig's configuration would stay allocated, and its patterns hold their
+// elements by offsets that leak checkers cannot follow, so they report them lost. Released at
+// exit, after everything else; after Qt's teardown only fontconfig's own caches are left.
+void releaseFontconfig() {
+    FcFini();
+}
+
+} // namespace
+
 void PrepareFonts() {
+    std::atexit(releaseFontconfig);
     // FcInit reads the configuration, then also parses every file of fontconfig's template
     // folder (conf.avail) only to list their descriptions for fc-conflist; nothing of that reaches
     // the rules, and it is a tenth of start-up. The rest of FcInit's work, step for step:
@@ -21,6 +35,9 @@ void PrepareFonts() {
     FcConfig *config = FcConfigCreate();
     if (!config)
         return;
+    // What the configuration files make fontconfig say is held: where they do not load, FcInit
+    // reads them again later and says it all again itself, so ours is dropped.
+    CaptureRawStderr();
     bool loaded = FcConfigParseAndLoad(config, nullptr, FcTrue);
     if (loaded) {
         // A configuration naming no cache folder gets FcInit's fallback folder and warning.
@@ -29,7 +46,9 @@ void PrepareFonts() {
         if (caches)
             FcStrListDone(caches);
     }
-    if (loaded && FcConfigBuildFonts(config))
+    loaded = loaded && FcConfigBuildFonts(config);
+    RestoreRawStderr(loaded);
+    if (loaded)
         FcConfigSetCurrent(config);
     // Ours is dropped; once current, fontconfig holds the configuration as it holds FcInit's
     // (Qt's font database releases it at exit).
