@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
+#include <iterator>
 
 namespace {
 
@@ -190,15 +192,14 @@ private slots:
         QVERIFY(FcConfigBuildFonts(config));
         const CurrentConfig current(config);
 
-        QByteArray language;
-        for (const char *candidate : {"hy", "ka", "am", "km", "th", "he", "ar", "hi", "ja"}) {
-            if (!hasLanguage(weak, candidate) && hasLanguage({}, candidate)) {
-                language = candidate;
-                break;
-            }
-        }
-        if (language.isEmpty())
+        const char *const candidates[] = {"hy", "ka", "am", "km", "th", "he", "ar", "hi", "ja"};
+        const auto found =
+            std::find_if(std::begin(candidates), std::end(candidates), [&weak](const char *code) {
+                return !hasLanguage(weak, code) && hasLanguage({}, code);
+            });
+        if (found == std::end(candidates))
             QSKIP("no installed font covers a language that Liberation Sans lacks");
+        const QByteArray language(*found);
         const QByteArray rule = "<fontconfig><match target=\"pattern\">"
                                 "<test name=\"family\"><string>Relfreq Weak Test</string></test>"
                                 "<edit name=\"lang\" mode=\"assign\" binding=\"strong\">"
