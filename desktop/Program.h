@@ -9,6 +9,7 @@
 // (-reverse, -qwindowtitle, -qwindowgeometry, -platform ...) from the arguments it is given, and
 // relfreq takes no command line, so it is given none but the program's name.
 
+#include "Accessibility.h"
 #include "Desktop.h"
 #include "FontSetup.h"
 #include "StartupDiagnostics.h"
@@ -45,6 +46,7 @@ int RunProgram(
 
     desktop.adapt(application);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
+    NameApplicationForScreenReaders(QStringLiteral("Теория вероятности")); // as in the menu
 
     TForm1 window;
     PlaceCentred(window, desktop.expectedFrame());

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QAccessible>
 #include <QList>
 #include <QObject>
 #include <QRect>
 #include <QStringList>
 
-class QAccessibleInterface;
 class QWidget;
 
 // A table for screen readers over controls that lie on a picture of a table.
@@ -43,6 +43,12 @@ public:
 
     // The accessible name of the cell at row and column that shows shown.
     QString cellName(int row, int column, const QString &shown) const;
+
+    // The role of the cells, by the platform's accessibility bridge (one file each, chosen by
+    // the build). UI Automation: a table cell, since Qt 6.4 offers a cell's row, column and
+    // headers (UIA's GridItem and TableItem patterns) for that role only. AT-SPI: static text,
+    // which is what Orca 43's review and object commands are tested with.
+    static QAccessible::Role cellRole();
 
     // The table a control is a cell of, with its row and column, or null.
     static AccessibleTable *containing(const QWidget *control, int *row = nullptr,

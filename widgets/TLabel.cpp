@@ -21,7 +21,9 @@ int textFlags(bool wrap) {
 // static text to a screen reader: its text is what it shows, which is what the reader's review
 // reads in a line or word by word; its name says where it stands as well
 // ("Частота попаданий, спортсмен 1, 0,66"), which the reader speaks for that one object.
-// Read as a table cell, the value alone would be spoken, or its whole row without headers.
+// Read as a table cell, Orca would speak the value alone, or its whole row without headers.
+// Where the bridge offers a cell's place only for the cell role, it is a cell
+// (AccessibleTable::cellRole()).
 class TLabelAccessible : public QAccessibleWidget,
                          public QAccessibleTableCellInterface,
                          public QAccessibleTextInterface {
@@ -45,6 +47,9 @@ public:
         if (AccessibleTable *owner = place())
             return owner->accessible();
         return QAccessibleWidget::parent();
+    }
+    QAccessible::Role role() const override {
+        return place() ? AccessibleTable::cellRole() : QAccessibleWidget::role();
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableCellInterface && place())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAccessibleInterface;
@@ -12,14 +13,24 @@ class QWidget;
 // holds (right after its picture), and no TXPManifest, which shows nothing; every TImage is an
 // image named by its accessibleName.
 
+// Names the application on the accessibility bus, where a screen reader presents it before its
+// windows. Qt names it by QCoreApplication::applicationName(), which stays the program's
+// technical name: it is also the window class a desktop matches the program's menu entry by.
+// Call once the application object exists, before a reader can ask.
+void NameApplicationForScreenReaders(const QString &name);
+
 // Tells a screen reader the news after a change that no focus move would reveal.
 //
 // No control of our forms ever takes the keyboard focus, so a screen reader has no reason to
 // look again at the window after a click: it drops the name changes of labels, and its flat
 // review keeps the texts it read before. Each announce() therefore puts a fresh notification,
-// named by the news, as the form's last accessible child and moves the accessible focus (not
-// the keyboard focus) to it: the reader speaks it and rebuilds its review of the window.
-// The previous notification goes away at the same time, so there is at most one.
+// named by the news, into the form's accessibility tree and tells the reader of it the way its
+// platform's readers hear news (ReaderNews.h). Where that is a move of the accessible focus
+// (never the keyboard focus), the reader speaks the notification and rebuilds its review of the
+// window from there; news about a control (the button just pressed) then takes that control's
+// place in the tree, holding a stand-in for it, so that the review goes on where the user
+// pressed. Otherwise the notification is the form's last child, on no place of the screen. The
+// previous notification goes away at the same time, so there is at most one.
 //
 // A form shows its first contents as it is shown, before the link to the reader is up (Qt's
 // bridge comes up when the accessibility bus answers), so nothing of that news reaches the
@@ -32,10 +43,13 @@ public:
     explicit Announcer(QWidget *form);
     ~Announcer() override;
 
-    void announce(const QString &news);
+    // place, if given, is a direct child of the form.
+    void announce(const QString &news, QWidget *place = nullptr);
 
-    // The notification now in the form's accessibility tree, or null.
+    // The notification now in the form's accessibility tree, or null, and the control it
+    // stands in place of, or null.
     QAccessibleInterface *notification() const;
+    QWidget *place() const;
     static Announcer *of(const QWidget *form);
 
 protected:
@@ -46,5 +60,6 @@ private:
 
     QWidget *m_form;
     unsigned m_notificationId = 0;
+    QPointer<QWidget> m_place;
     QString m_news;
 };

@@ -7,18 +7,70 @@
 #include "ui_Unit1.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
 
 namespace {
 
 using Column = std::array<const TLabel *, 4>;
 
-// "Частота попаданий. Спортсмен 1, 0,84. Спортсмен 2, 0,7. …": commas and full stops only, as
-// a screen reader at its usual punctuation level speaks colons and dashes aloud.
+// 0 to 99 in words, in the feminine ("одна", "две"), as fractions count: "двадцать одна сотая".
+QString feminineNumber(int n) {
+    static const char *const units[] = {"ноль", "одна",  "две",  "три",    "четыре",
+                                        "пять", "шесть", "семь", "восемь", "девять"};
+    static const char *const teens[] = {"десять",       "одиннадцать", "двенадцать",  "тринадцать",
+                                        "четырнадцать", "пятнадцать",  "шестнадцать", "семнадцать",
+                                        "восемнадцать", "девятнадцать"};
+    static const char *const tens[] = {
+        "",          "",           "двадцать",  "тридцать",    "сорок",
+        "пятьдесят", "шестьдесят", "семьдесят", "восемьдесят", "девяносто"};
+    if (n < 10)
+        return QString::fromUtf8(units[n]);
+    if (n < 20)
+        return QString::fromUtf8(teens[n - 10]);
+    QString words = QString::fromUtf8(tens[n / 10]);
+    if (n % 10)
+        words += QLatin1Char(' ') + QString::fromUtf8(units[n % 10]);
+    return words;
+}
+
+// "целая" after one (21, 31 ...), "целых" after any other count; likewise "сотая"/"сотых".
+QString counted(int n, const char *one, const char *other) {
+    return feminineNumber(n) + QLatin1Char(' ') +
+           QString::fromUtf8(n % 10 == 1 && n % 100 != 11 ? one : other);
+}
+
+} // namespace
+
+QString SpokenAnswer(const QString &shown) {
+    // Debian's Speech Dispatcher (its symbol pre-processing) hands "0,72" to the synthesiser as
+    // "0 ,72", two numbers; words reach it as they are.
+    qsizetype separator = 0;
+    while (separator < shown.size() && shown[separator].isDigit())
+        ++separator;
+    const QString whole = shown.left(separator);
+    const QString fraction = shown.mid(separator + 1);
+    bool wholeOk = false, fractionOk = false;
+    const int wholeValue = whole.toInt(&wholeOk);
+    const int fractionValue = fraction.toInt(&fractionOk);
+    if (separator == shown.size() || !wholeOk || !fractionOk || wholeValue > 99 ||
+        fraction.size() > 2 ||
+        !std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c.isDigit(); }))
+        return shown; // a whole number, or nothing this exercise shows
+    return counted(wholeValue, "целая", "целых") + QLatin1Char(' ') +
+           (fraction.size() == 1 ? counted(fractionValue, "десятая", "десятых")
+                                 : counted(fractionValue, "сотая", "сотых"));
+}
+
+namespace {
+
+// "Частота попаданий. Спортсмен 1, ноль целых восемьдесят четыре сотых. …": commas and full
+// stops only, as a screen reader at its usual punctuation level speaks colons and dashes aloud.
 QString columnNews(const QString &heading, const Column &column) {
     QString news = heading + QLatin1Char('.');
     for (std::size_t i = 0; i < column.size(); ++i)
-        news += QStringLiteral(" Спортсмен %1, %2.").arg(i + 1).arg(column[i]->text());
+        news +=
+            QStringLiteral(" Спортсмен %1, %2.").arg(i + 1).arg(SpokenAnswer(column[i]->text()));
     return news;
 }
 
@@ -48,14 +100,17 @@ void DescribeForm1ForScreenReaders(QWidget *form, const Ui::TForm1 &ui) {
     const Column hits = {ui.Lbl_p1, ui.Lbl_p2, ui.Lbl_p3, ui.Lbl_p4};
     const Column misses = {ui.Lbl_o1, ui.Lbl_o2, ui.Lbl_o3, ui.Lbl_o4};
     const TLabel *caption = ui.Label2;
-    QObject::connect(ui.SBtn_v, &TSpeedButton::clicked, announcer, [=] {
+    // The news of a press stands in the pressed button's place, where the user goes on.
+    const auto announceOn = [announcer](TSpeedButton *button, auto compose) {
+        QObject::connect(button, &TSpeedButton::clicked, announcer,
+                         [=] { announcer->announce(compose(), button); });
+    };
+    announceOn(ui.SBtn_v, [=] {
         QString news = columnNews(headers[1].text, counts);
         news.prepend(caption->text() + QStringLiteral(". "));
         news[0] = news[0].toUpper();
-        announcer->announce(news);
+        return news;
     });
-    QObject::connect(ui.SBtn_p, &TSpeedButton::clicked, announcer,
-                     [=] { announcer->announce(columnNews(headers[2].text, hits)); });
-    QObject::connect(ui.SpeedButton1, &TSpeedButton::clicked, announcer,
-                     [=] { announcer->announce(columnNews(headers[3].text, misses)); });
+    announceOn(ui.SBtn_p, [=] { return columnNews(headers[2].text, hits); });
+    announceOn(ui.SpeedButton1, [=] { return columnNews(headers[3].text, misses); });
 }

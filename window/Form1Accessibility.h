@@ -3,6 +3,7 @@
 namespace Ui {
 class TForm1;
 }
+class QString;
 class QWidget;
 
 // Describes the exercise window to screen readers: the answer table as a table whose column
@@ -14,3 +15,7 @@ class QWidget;
 // Called once, at the end of the window's constructor: the messages are composed from the
 // labels after the window's own click handlers have run.
 void DescribeForm1ForScreenReaders(QWidget *form, const Ui::TForm1 &ui);
+
+// How the news says an answer shown as shown: a decimal fraction in words ("0,72": "ноль целых
+// семьдесят две сотых", whatever the separator), anything else as it is shown ("1", "72").
+QString SpokenAnswer(const QString &shown);

@@ -1,5 +1,6 @@
 // The window in environments a desk may have: each case starts window_probe in a process of its
 // own, since Qt reads the locale, the scale factor and the fonts once at start-up.
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -115,6 +116,11 @@ private slots:
 
         QCOMPARE(shown.value("title"), QStringLiteral("Теория вероятности (Тарвелин)"));
         QCOMPARE(shown.value("desktopFile"), QStringLiteral("org.relfreq.relfreq"));
+        // A screen reader knows the program by its menu name; the technical name (which names
+        // the window class) stays the executable's.
+        QCOMPARE(shown.value("accessibleApplication"), QStringLiteral("Теория вероятности"));
+        QCOMPARE(shown.value("applicationName"),
+                 QFileInfo(QStringLiteral(RELFREQ_WINDOW_PROBE)).fileName());
         QCOMPARE(shown.value("direction"), QStringLiteral("left to right"));
         // The frame (2 px all round on this platform) centred on the screen where it fits; where
         // it does not (800 x 800 at 2x), its top left on the screen's.

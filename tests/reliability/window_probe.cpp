@@ -8,6 +8,7 @@
 #include "TSpeedButton.h"
 #include "variants.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QImage>
 #include <QScreen>
@@ -66,6 +67,9 @@ int report(TForm1 &form) {
     print("ratio", QString::number(form.devicePixelRatioF()));
     print("title", form.windowTitle());
     print("desktopFile", QGuiApplication::desktopFileName());
+    print("applicationName", QCoreApplication::applicationName());
+    print("accessibleApplication",
+          QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name));
     print("direction", form.layoutDirection() == Qt::RightToLeft ? QStringLiteral("right to left")
                                                                  : QStringLiteral("left to right"));
     print("position", QStringLiteral("%1,%2").arg(form.x()).arg(form.y()));

@@ -108,15 +108,16 @@ done
 start_group "$work/openbox.log" openbox --sm-disable
 wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-# Speech Dispatcher with one output module, the generic one, whose "synthesiser" is
-# capture.sh; its audio goes to ALSA's null device (without an audio method it loads no
-# module at all).
+# Speech Dispatcher as Debian configures it (its symbol pre-processing included, which decides
+# how numbers and punctuation reach the synthesiser), with the output pointed elsewhere: one
+# output module, the generic one, whose "synthesiser" is capture.sh; its audio goes to ALSA's
+# null device (without an audio method it loads no module at all).
 spoken=$work/spoken.tsv
 : >"$spoken"
-cat >"$work/speechd/speechd.conf" <<CONF
+cp -R /etc/speech-dispatcher/. "$work/speechd/"
+cat >>"$work/speechd/speechd.conf" <<CONF
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
-LogLevel 3
 AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 CONF

@@ -1,3 +1,5 @@
+#include "Form1Accessibility.h"
+#include "ReaderNews.h"
 #include "ResetExercise.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -402,20 +404,24 @@ private slots:
         QCOMPARE(root->role(), QAccessible::Window);
         QCOMPARE(root->text(QAccessible::Name), form->windowTitle());
         click("SBtn_v"); // leaves a notification in the tree
-        const QList<QPair<QAccessible::Role, QString>> expected = {
-            {QAccessible::Graphic, "Стрелок целится в мишень"},
+        const QString news =
+            notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString();
+        QList<QPair<QAccessible::Role, QString>> expected = {
+            // A full stop: review reads the picture and the statement beside it as one line.
+            {QAccessible::Graphic, "Стрелок целится в мишень."},
             {QAccessible::StaticText, child("Label1")->text()},
-            {QAccessible::Graphic,
-             "Таблица ответов, номер спортсмена, число попаданий, частота попаданий, частота "
-             "промахов"},
+            // Only the title: the table's header line follows it.
+            {QAccessible::Graphic, "Таблица ответов"},
             {QAccessible::Table, "Таблица ответов"},
             {QAccessible::StaticText, "вариант 2"},
             {QAccessible::PushButton, "Выбор варианта"},
             {QAccessible::PushButton, "Ответ, частоты попаданий"},
             {QAccessible::PushButton, "Ответ, частоты промахов"},
-            {QAccessible::Notification,
-             notifications().value(0) ? notifications()[0]->text(QAccessible::Name) : QString()},
+            {QAccessible::Notification, news},
         };
+        // Where news goes by focus, it stands in the pressed button's place (ReaderNews.h).
+        if (ReadersHearNewsByFocus())
+            expected[5] = expected.takeLast();
         QCOMPARE(root->childCount(), int(expected.size()));
         for (int i = 0; i < root->childCount(); ++i) {
             QAccessibleInterface *item = root->child(i);
@@ -446,6 +452,13 @@ private slots:
         setHits(74, 100, 61, 90);
         click("SBtn_p");
         const QStringList hits = {"0.74", "1", "0.61", "0.9"}; // C locale
+#ifdef Q_OS_WIN
+        // UI Automation in Qt 6.4 gives a cell's row, column and headers for this role only.
+        const QAccessible::Role cellRole = QAccessible::Cell;
+#else
+        // What Orca 43's review and object commands are tested with (tests/screenreader).
+        const QAccessible::Role cellRole = QAccessible::StaticText;
+#endif
         for (int row = 0; row < 4; ++row) {
             const QString number = QString::number(row + 1);
             const QString athlete = "спортсмен " + number;
@@ -460,7 +473,7 @@ private slots:
                 QVERIFY(cell && cell->tableCellInterface() && cell->textInterface());
                 QAccessibleTableCellInterface *place = cell->tableCellInterface();
                 QAccessibleTextInterface *shown = cell->textInterface();
-                QCOMPARE(cell->role(), QAccessible::StaticText);
+                QCOMPARE(cell->role(), cellRole);
                 QCOMPARE(cell->text(QAccessible::Name), names[column]);
                 QCOMPARE(cell->text(QAccessible::Description), QString());
                 QCOMPARE(shown->text(0, shown->characterCount()), texts[column]);
@@ -521,7 +534,7 @@ private slots:
         QTRY_VERIFY(QAccessible::uniqueId(notifications().value(0)) != shown);
         QCOMPARE(notifications().size(), 1);
         QCOMPARE(notifications()[0]->text(QAccessible::Name), expected);
-        QVERIFY(notifications()[0]->state().focused);
+        QCOMPARE(notifications()[0]->state().focused, ReadersHearNewsByFocus());
         const QAccessible::Id active = QAccessible::uniqueId(notifications()[0]);
 
         QWidget other;
@@ -534,7 +547,10 @@ private slots:
     }
 
     // After each click a fresh notification carries the news; the one before leaves the tree.
-    // (That it takes the accessible focus, and that Orca speaks it, tests/screenreader shows.)
+    // It takes the pressed button's place: it lies over the button and holds a stand-in for it
+    // (the button's role, name, place and press), and the button comes back once the
+    // notification goes. (That it takes the accessible focus, that Orca speaks it and that
+    // Orca's review stays on the button's line, tests/screenreader shows.)
     void newsAfterEachClick_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("variant") << "SBtn_v";
@@ -558,21 +574,119 @@ private slots:
                                 .arg(athlete)
                                 .arg(child("Lbl" + QString::number(athlete))->text());
         } else if (button == "SBtn_p") {
-            expected = "Частота попаданий. Спортсмен 1, 0.74. Спортсмен 2, 1. Спортсмен 3, 0.61. "
-                       "Спортсмен 4, 0.9.";
+            expected = "Частота попаданий. Спортсмен 1, ноль целых семьдесят четыре сотых. "
+                       "Спортсмен 2, 1. Спортсмен 3, ноль целых шестьдесят одна сотая. "
+                       "Спортсмен 4, ноль целых девять десятых.";
         } else {
-            expected = "Частота промахов. Спортсмен 1, 0.26. Спортсмен 2, 0. Спортсмен 3, 0.39. "
-                       "Спортсмен 4, 0.1.";
+            expected = "Частота промахов. Спортсмен 1, ноль целых двадцать шесть сотых. "
+                       "Спортсмен 2, 0. Спортсмен 3, ноль целых тридцать девять сотых. "
+                       "Спортсмен 4, ноль целых одна десятая.";
         }
         const QList<QAccessibleInterface *> now = notifications();
         QCOMPARE(now.size(), 1);
         QCOMPARE(now[0]->text(QAccessible::Name), expected);
         QCOMPARE(now[0]->parent(), windowAccessible());
-        QVERIFY(now[0]->state().focused && now[0]->state().focusable);
-        QVERIFY(now[0]->state().invisible); // flat review leaves it out
         QVERIFY(QAccessible::uniqueId(now[0]) != before);
         QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
         QCOMPARE(QApplication::focusWidget(), nullptr);
+
+        QAccessibleInterface *pressed =
+            QAccessible::queryAccessibleInterface(child<QWidget>(button));
+        if (!ReadersHearNewsByFocus()) {
+            // Told by an event of its own (ReaderNews.h): no focus, nowhere on the screen, the
+            // last child; the buttons stay where they are.
+            QVERIFY(!now[0]->state().focused && !now[0]->state().focusable);
+            QVERIFY(now[0]->state().invisible && now[0]->state().offscreen);
+            QCOMPARE(windowAccessible()->indexOfChild(now[0]),
+                     windowAccessible()->childCount() - 1);
+            QCOMPARE(now[0]->childCount(), 0);
+            QVERIFY(windowAccessible()->indexOfChild(pressed) >= 0);
+            return;
+        }
+        QVERIFY(now[0]->state().focused && now[0]->state().focusable);
+        QAccessibleInterface *variant =
+            QAccessible::queryAccessibleInterface(child<QWidget>("SBtn_v"));
+        QCOMPARE(windowAccessible()->indexOfChild(pressed), -1);
+        const QStringList buttons = {"SBtn_v", "SBtn_p", "SpeedButton1"}; // children 5, 6, 7
+        QCOMPARE(windowAccessible()->indexOfChild(now[0]), 5 + buttons.indexOf(button));
+        if (button != "SBtn_v")
+            QCOMPARE(windowAccessible()->indexOfChild(variant), 5);
+        QVERIFY(!now[0]->state().invisible);
+        QCOMPARE(now[0]->rect(), pressed->rect());
+        QCOMPARE(now[0]->childCount(), 1);
+        QAccessibleInterface *standIn = now[0]->child(0);
+        QVERIFY(standIn && standIn != pressed);
+        QCOMPARE(standIn->parent(), now[0]);
+        QCOMPARE(now[0]->indexOfChild(standIn), 0);
+        QCOMPARE(now[0]->childAt(pressed->rect().center().x(), pressed->rect().center().y()),
+                 standIn);
+        QCOMPARE(standIn->role(), QAccessible::PushButton);
+        QCOMPARE(standIn->text(QAccessible::Name), pressed->text(QAccessible::Name));
+        QCOMPARE(standIn->rect(), pressed->rect());
+        QCOMPARE(standIn->state().focused, false);
+        QVERIFY(standIn->actionInterface());
+        QCOMPARE(standIn->actionInterface()->actionNames(),
+                 pressed->actionInterface()->actionNames());
+    }
+
+    // The news says a fraction in words, with the endings of its count; whole numbers and
+    // anything else stay as shown.
+    void spokenAnswer_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("hundredths") << "0,72"
+                                    << "ноль целых семьдесят две сотых";
+        QTest::newRow("one hundredth") << "0,01"
+                                       << "ноль целых одна сотая";
+        QTest::newRow("twenty-one") << "0,21"
+                                    << "ноль целых двадцать одна сотая";
+        QTest::newRow("eleven") << "0,11"
+                                << "ноль целых одиннадцать сотых";
+        QTest::newRow("leading zero") << "0,04"
+                                      << "ноль целых четыре сотых";
+        QTest::newRow("tenths") << "0,3"
+                                << "ноль целых три десятых";
+        QTest::newRow("one tenth") << "0.1"
+                                   << "ноль целых одна десятая";
+        QTest::newRow("any separator") << "0٫5"
+                                       << "ноль целых пять десятых";
+        QTest::newRow("one whole") << "1,5"
+                                   << "одна целая пять десятых";
+        QTest::newRow("whole") << "1"
+                               << "1";
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("count") << "100"
+                               << "100";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("three places") << "0,125"
+                                      << "0,125";
+        QTest::newRow("no whole part") << ",5"
+                                       << ",5";
+        QTest::newRow("sign in the fraction") << "0,+5"
+                                              << "0,+5";
+    }
+    void spokenAnswer() {
+        QFETCH(QString, shown);
+        QFETCH(QString, spoken);
+        QCOMPARE(SpokenAnswer(shown), spoken);
+    }
+
+    // A reader presses the button it finds in the notification: that is the button's press.
+    void standInPresses() {
+        if (!ReadersHearNewsByFocus())
+            QSKIP("news is told without a stand-in here (ReaderNews.h)");
+        showForm();
+        click("SBtn_v");
+        QAccessibleInterface *standIn = notifications().value(0)->child(0);
+        QVERIFY(standIn && standIn->actionInterface());
+        const QAccessible::Id standInId = QAccessible::uniqueId(standIn);
+        standIn->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(text("Label2"), QStringLiteral("вариант 3")); // the press is animated
+        // The notification of that press has a stand-in of its own; the old one is gone.
+        QCOMPARE(QAccessible::accessibleInterface(standInId), nullptr);
+        QVERIFY(notifications().value(0)->child(0));
     }
 };
 

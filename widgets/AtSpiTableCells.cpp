@@ -1,0 +1,5 @@
+#include "AccessibleTable.h"
+
+QAccessible::Role AccessibleTable::cellRole() {
+    return QAccessible::StaticText;
+}

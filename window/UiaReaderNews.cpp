@@ -1,0 +1,5 @@
+#include "ReaderNews.h"
+
+bool ReadersHearNewsByFocus() {
+    return false;
+}
