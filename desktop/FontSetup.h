@@ -2,7 +2,7 @@
 // The design families' fonts, one file per font system chosen by the build:
 // FontconfigFontSetup.cpp where Qt draws through fontconfig, WindowsFontSetup.cpp on Windows.
 
-class QString;
+#include <QString>
 
 // Where fontconfig is used: loads its configuration as FcInit would, without its listing of the
 // template folder (see FontconfigFontSetup.cpp). Call it first thing, before the application
@@ -10,13 +10,15 @@ class QString;
 // usual later. Elsewhere nothing.
 void PrepareFonts();
 
-// Where `family` is not installed, makes the font that stands in for it the one a font asking for
-// `family` gets, once per family. With fontconfig: the installed family fontconfig substitutes
-// (its metric-compatible stand-in) is named to Qt's font database, so that it is matched at once
-// instead of through Qt's fallback search; what is drawn is the same either way. On Windows: the
-// Liberation font built into the program for "Arial" or "Arial Narrow". Needs the application
-// object; DesignFont calls it.
-void ResolveDesignFamily(const QString &family);
+// The family a font should ask Qt for to draw `family`: the family itself where it is installed,
+// else the font that stands in for it. With fontconfig: the installed family fontconfig
+// substitutes (its metric-compatible stand-in), named to Qt so that it is matched at once: asked
+// for a family that is not installed, Qt first works out a fallback list for it, which costs
+// about 10 M instructions per family (QFont::insertSubstitution and a stand-in after the design
+// family in QFont::setFamilies both still pay for it). What is drawn is the same either way. On
+// Windows: the Liberation font built into the program for "Arial" or "Arial Narrow". Needs the
+// application object; DesignFont calls it.
+QString ResolveDesignFamily(const QString &family);
 
 // Where fontconfig is used: the family it matches for `family` after its substitution rules
 // (what fc-match names).

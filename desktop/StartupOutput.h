@@ -1,6 +1,7 @@
 #pragma once
 // Where start-up's own output goes, one file per platform chosen by the build:
-// LinuxStartupOutput.cpp, WindowsStartupOutput.cpp. StartupDiagnostics calls these under its lock.
+// LinuxStartupOutput.cpp, WindowsStartupOutput.cpp. StartupDiagnostics calls these under its lock;
+// PrepareFonts, before it, around its own reading of fontconfig's configuration.
 
 class QByteArray;
 class QString;

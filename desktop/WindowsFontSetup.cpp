@@ -2,16 +2,15 @@
 // Liberation fonts built into the program stand in for them, so texts wrap and fit as designed.
 #include "FontSetup.h"
 
-#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 void PrepareFonts() {}
 
-void ResolveDesignFamily(const QString &family) {
+QString ResolveDesignFamily(const QString &family) {
     struct Stand {
         const char *family;
         const char *resource;
@@ -20,17 +19,22 @@ void ResolveDesignFamily(const QString &family) {
         {"Arial", ":/fonts/LiberationSans-Regular.ttf"},
         {"Arial Narrow", ":/fonts/LiberationSansNarrow-Regular.ttf"},
     };
-    static QSet<QString> done; // one GUI thread
-    if (family.isEmpty() || !qGuiApp || done.contains(family))
-        return;
-    done.insert(family);
-    for (const Stand &stand : stands) {
-        if (family.compare(QLatin1String(stand.family), Qt::CaseInsensitive) != 0 ||
-            QFontDatabase::hasFamily(family))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(stand.resource));
-        const QStringList added = QFontDatabase::applicationFontFamilies(id);
-        if (!added.isEmpty())
-            QFont::insertSubstitution(family, added.first());
+    static QHash<QString, QString> resolved; // one GUI thread
+    if (family.isEmpty() || !qGuiApp)
+        return family;
+    if (const auto known = resolved.constFind(family); known != resolved.cend())
+        return *known;
+    QString standIn = family;
+    if (!QFontDatabase::hasFamily(family)) {
+        for (const Stand &stand : stands) {
+            if (family.compare(QLatin1String(stand.family), Qt::CaseInsensitive) != 0)
+                continue;
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(stand.resource));
+            const QStringList added = QFontDatabase::applicationFontFamilies(id);
+            if (!added.isEmpty())
+                standIn = added.first();
+        }
     }
+    resolved.insert(family, standIn);
+    return standIn;
 }

@@ -18,7 +18,7 @@ build_run=(
   fonts-liberation    # metric-compatible stand-ins for "Arial" and "Arial Narrow"
   libfontconfig-dev   # start-up loads fontconfig itself and asks it for those stand-ins
   pkgconf             # CMake finds fontconfig through pkg-config
-  qt6-base-private-dev # Qt's platform font API (naming the stand-ins); the Wayland frame plugin's base classes
+  qt6-base-private-dev # the Wayland frame plugin's base classes (Qt's private headers)
   xvfb                # a display server where there is none (headless machines)
   libxcb1-dev         # XCB, with which the program reads the X11 work area, resolution and frame
   qt6-wayland-dev     # Qt's Wayland client library, for the window frame plugin on Wayland

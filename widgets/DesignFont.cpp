@@ -3,8 +3,7 @@
 #include "FontSetup.h"
 
 QFont DesignFont::resolve(const QFont &inherited) const {
-    ResolveDesignFamily(family);
-    QFont font(family.isEmpty() ? inherited.families() : QStringList{family});
+    QFont font(family.isEmpty() ? inherited.families() : QStringList{ResolveDesignFamily(family)});
     if (pixelHeight > 0)
         font.setPixelSize(pixelHeight);
     else if (inherited.pixelSize() > 0)

@@ -70,10 +70,10 @@ private slots:
         // Each control shows in the font it has in the program: the statement's own family at the
         // form's height, the others the form's font.
         const QFont statementFont = property("Label1", "font").value<QFont>();
-        QCOMPARE(statementFont.families().value(0), QStringLiteral("Arial"));
+        QCOMPARE(QFontInfo(statementFont).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(statementFont.pixelSize(), 24);
         const QFont captionFont = property("Label2", "font").value<QFont>();
-        QCOMPARE(captionFont.families().value(0), QStringLiteral("Arial Narrow"));
+        QCOMPARE(QFontInfo(captionFont).family(), QStringLiteral("Liberation Sans Narrow"));
         QCOMPARE(captionFont.pixelSize(), 24);
         QCOMPARE(property("Label1", "size").toSize(), QSize(569, 83)); // three lines
         QCOMPARE(property("Label1", "wrapWidth").toInt(), 569);

@@ -1,5 +1,6 @@
 // Start-up's font set-up: fontconfig loaded without its template listing keeps the rules, fonts
-// and caches FcInit would give; the design families' stand-ins named to Qt draw the same pixels.
+// and caches FcInit would give; the design families' stand-ins, asked for by name, draw the same
+// pixels as Qt's own search for the design families.
 // Run twice by CTest: as is, and with FONTCONFIG_FILE naming no file (RELFREQ_EXPECT_PRELOAD=0),
 // where the preload must leave fontconfig to FcInit.
 #include "DesignFont.h"
@@ -10,9 +11,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
-#include <private/qfont_p.h>
-#include <private/qfontdatabase_p.h>
+#include <iterator>
 
 namespace {
 
@@ -58,6 +59,47 @@ QString matchedFamily(const QString &request) {
         FcPatternDestroy(match);
     return family;
 }
+
+// Whether a font of `family` (any font where empty) covers `language`.
+bool hasLanguage(const QString &family, const char *language) {
+    FcPattern *pattern = FcPatternCreate();
+    if (!family.isEmpty())
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcLangSet *languages = FcLangSetCreate();
+    FcLangSetAdd(languages, reinterpret_cast<const FcChar8 *>(language));
+    FcPatternAddLangSet(pattern, FC_LANG, languages);
+    FcLangSetDestroy(languages);
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// Makes `config` fontconfig's current configuration for as long as it lives, then the one that
+// was current before; the configuration given is released with it.
+class CurrentConfig {
+public:
+    explicit CurrentConfig(FcConfig *config)
+        : m_config(config), m_previous(FcConfigReference(nullptr)) {
+        FcConfigSetCurrent(m_config);
+    }
+    ~CurrentConfig() {
+        FcConfigSetCurrent(m_previous);
+        FcConfigDestroy(m_previous);
+        FcConfigDestroy(m_config);
+    }
+    CurrentConfig(const CurrentConfig &) = delete;
+    CurrentConfig &operator=(const CurrentConfig &) = delete;
+
+private:
+    FcConfig *m_config;
+    FcConfig *m_previous;
+};
 
 int listedFiles(FcConfig *config) {
     FcConfigFileInfoIter iter;
@@ -135,8 +177,47 @@ private slots:
         QCOMPARE(FontconfigStandIn(family), matchedFamily(family));
     }
 
+    // A family that fontconfig binds weakly must not outrank what the request binds more
+    // strongly: here a language that the weakly bound family's fonts lack but another installed
+    // font has. The stand-in is fontconfig's full match, a font with that language. In a
+    // configuration of the test's own, the system's fonts and one rule, so that no other family
+    // in the request's list (the system rules name many, some non-ASCII) changes the case.
+    void weakFamilyDoesNotOutrankLanguage() {
+        const QString weak = QStringLiteral("Liberation Sans"); // fonts-liberation
+        const QByteArray setup = "<fontconfig><dir>/usr/share/fonts</dir>"
+                                 "<cachedir>/var/cache/fontconfig</cachedir></fontconfig>";
+        FcConfig *config = FcConfigCreate();
+        QVERIFY(FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8 *>(setup.constData()), FcTrue));
+        QVERIFY(FcConfigBuildFonts(config));
+        const CurrentConfig current(config);
+
+        const char *const candidates[] = {"hy", "ka", "am", "km", "th", "he", "ar", "hi", "ja"};
+        const auto found =
+            std::find_if(std::begin(candidates), std::end(candidates), [&weak](const char *code) {
+                return !hasLanguage(weak, code) && hasLanguage({}, code);
+            });
+        if (found == std::end(candidates))
+            QSKIP("no installed font covers a language that Liberation Sans lacks");
+        const QByteArray language(*found);
+        const QByteArray rule = "<fontconfig><match target=\"pattern\">"
+                                "<test name=\"family\"><string>Relfreq Weak Test</string></test>"
+                                "<edit name=\"lang\" mode=\"assign\" binding=\"strong\">"
+                                "<string>" +
+                                language +
+                                "</string></edit>"
+                                "<edit name=\"family\" mode=\"append\" binding=\"weak\">"
+                                "<string>" +
+                                weak.toLatin1() + "</string></edit></match></fontconfig>";
+        QVERIFY(FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8 *>(rule.constData()), FcTrue));
+        const QString standIn = FontconfigStandIn(QStringLiteral("Relfreq Weak Test"));
+        QVERIFY2(standIn != weak, language.constData());
+        QVERIFY2(hasLanguage(standIn, language.constData()), qPrintable(standIn));
+    }
+
     // Must run before anything names a design family to Qt: the first drawing goes through Qt's
-    // own fallback search.
+    // own fallback search. The design font names the stand-in itself and draws the same.
     void standInsDrawTheSame_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("standIn");
@@ -149,19 +230,23 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QString, standIn);
         QVERIFY(QFontDatabase::families().contains(standIn));
-        QtFontFamily *installed = QFontDatabasePrivate::instance()->family(standIn);
-        QVERIFY(installed);
-        QVERIFY(!installed->aliases.contains(family));
+        QVERIFY(!QFontDatabase::families().contains(family));
         const QImage searched = drawn(family);
         QCOMPARE(QFontInfo(QFont(family)).family(), standIn);
 
         const QFont design = DesignFont{family, 24}.resolve(QFont());
-        QVERIFY(installed->aliases.contains(family)); // named once, on first use
-        QFontCache::instance()->clear();              // no engine found the first way is reused
-        QCOMPARE(design.families(), QStringList{family});
+        QCOMPARE(design.families(), QStringList{standIn});
         QCOMPARE(QFontInfo(design).family(), standIn);
-        QCOMPARE(QFontInfo(QFont(family)).family(), standIn);
-        QVERIFY(drawn(family) == searched);
+        QVERIFY(drawn(standIn) == searched);
+    }
+
+    // An installed family is asked for as it is, whatever fontconfig's rules say about it.
+    void installedFamilyIsKept() {
+        QCOMPARE(ResolveDesignFamily(QStringLiteral("Liberation Sans Narrow")),
+                 QStringLiteral("Liberation Sans Narrow"));
+        QCOMPARE(ResolveDesignFamily(QStringLiteral("liberation sans")),
+                 QStringLiteral("liberation sans"));
+        QCOMPARE(ResolveDesignFamily(QString()), QString());
     }
 };
 

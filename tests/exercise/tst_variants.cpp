@@ -25,12 +25,20 @@ std::array<std::int32_t, 4> Counts() {
 class tst_Variants : public QObject {
     Q_OBJECT
 
+    // The state as the process started, before any test or reset touched it.
+    std::array<std::int32_t, 4> m_startCounts{};
+    std::int32_t m_startVariantNo = 0;
+
 private slots:
+    void initTestCase() {
+        m_startCounts = Counts();
+        m_startVariantNo = VariantNo;
+    }
     void init() { ResetExercise(); }
 
     void startsWithZeroCountsAndVariantOne() {
-        QCOMPARE(Counts(), (std::array<std::int32_t, 4>{0, 0, 0, 0}));
-        QCOMPARE(VariantNo, 1);
+        QCOMPARE(m_startCounts, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+        QCOMPARE(m_startVariantNo, 1);
     }
 
     void captionsCountFromOneWhateverTheSeed_data() {

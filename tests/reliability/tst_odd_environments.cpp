@@ -1,6 +1,7 @@
 // The window in environments a desk may have: each case starts window_probe in a process of its
 // own, since Qt reads the locale, the scale factor and the fonts once at start-up.
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,25 @@
 namespace {
 
 using Settings = QList<QPair<QString, QString>>; // variable, value
+
+// What the probe printed ("key=value" lines); empty, with the reason in `errors`, where it did not
+// finish with exit code 0.
+QHash<QString, QString> runProbe(const QProcessEnvironment &environment,
+                                 const QStringList &arguments, QString &errors) {
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(RELFREQ_WINDOW_PROBE), arguments);
+    const bool finished = probe.waitForFinished(60000);
+    errors = finished ? QString::fromUtf8(probe.readAllStandardError())
+                      : QStringLiteral("the probe did not finish");
+    QHash<QString, QString> shown;
+    if (!finished || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return shown;
+    for (const QString &line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n'))
+        if (const qsizetype equals = line.indexOf('='); equals > 0)
+            shown.insert(line.left(equals), line.mid(equals + 1));
+    return shown;
+}
 
 } // namespace
 
@@ -77,18 +97,9 @@ private slots:
         environment.remove(QStringLiteral("LC_NUMERIC"));
         for (const auto &[name, value] : settings)
             environment.insert(name, value == "<no narrow>" ? m_noNarrowFonts : value);
-        QProcess probe;
-        probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(RELFREQ_WINDOW_PROBE), arguments);
-        QVERIFY2(probe.waitForFinished(60000), "the probe did not finish");
-        const QString errors = QString::fromUtf8(probe.readAllStandardError());
-        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
-                 qPrintable(errors));
-
-        QHash<QString, QString> shown;
-        for (const QString &line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n'))
-            if (const qsizetype equals = line.indexOf('='); equals > 0)
-                shown.insert(line.left(equals), line.mid(equals + 1));
+        QString errors;
+        const QHash<QString, QString> shown = runProbe(environment, arguments, errors);
+        QVERIFY2(!shown.isEmpty(), qPrintable(errors));
 
         QCOMPARE(shown.value("caption"), QStringLiteral("вариант 1"));
         const QStringList hits = shown.value("hits").split(' ');
@@ -132,6 +143,19 @@ private slots:
             QCOMPARE(family, QStringLiteral("Liberation Sans Narrow"));
         else
             QVERIFY2(!family.isEmpty() && !family.contains("Narrow"), qPrintable(family));
+    }
+
+    // The generator is seeded at each start: two starts in fresh processes draw different first
+    // variants (the same four counts by chance: about one start pair in 2.6 million).
+    void eachStartDrawsItsOwnFirstVariant() {
+        QString errors;
+        const auto first = runProbe(QProcessEnvironment::systemEnvironment(), {}, errors);
+        QVERIFY2(!first.isEmpty(), qPrintable(errors));
+        const auto second = runProbe(QProcessEnvironment::systemEnvironment(), {}, errors);
+        QVERIFY2(!second.isEmpty(), qPrintable(errors));
+        QCOMPARE(first.value("caption"), QStringLiteral("вариант 1"));
+        QCOMPARE(second.value("caption"), QStringLiteral("вариант 1"));
+        QVERIFY2(first.value("hits") != second.value("hits"), qPrintable(first.value("hits")));
     }
 };
 

@@ -229,15 +229,47 @@ private slots:
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
 
-    // A good start hands on what Qt said while starting, once.
+    // A good start hands on what the toolkit and fontconfig said while starting, once each.
+    // FONTCONFIG_FILE, where set, names a file with the row's text.
+    void goodStartKeepsTheToolkitsMessages_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QByteArray>("fontconfigFile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unknown style")
+            << QStringList{"QT_STYLE_OVERRIDE=nosuchstyle"} << QByteArray()
+            << "QApplication: invalid style override 'nosuchstyle' passed";
+        QTest::newRow("no fontconfig file") << QStringList{"FONTCONFIG_FILE"} << QByteArray()
+                                            << "Fontconfig error: Cannot load default config file";
+        QTest::newRow("fontconfig file that does not parse")
+            << QStringList{"FONTCONFIG_FILE"}
+            << QByteArray("<fontconfig><dir>/usr/share/fonts</dir><broken></fontconfig>")
+            << "mismatched tag";
+        QTest::newRow("fontconfig file that loads with a warning")
+            << QStringList{"FONTCONFIG_FILE"}
+            << QByteArray("<fontconfig><include>/etc/fonts/fonts.conf</include>"
+                          "<relfreq-unknown/></fontconfig>")
+            << "unknown element \"relfreq-unknown\"";
+    }
     void goodStartKeepsTheToolkitsMessages() {
+        QFETCH(QStringList, settings);
+        QFETCH(QByteArray, fontconfigFile);
+        QFETCH(QString, expected);
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (QString &setting : settings) {
+            if (setting != QLatin1String("FONTCONFIG_FILE"))
+                continue;
+            const QString path = folder.filePath(QStringLiteral("fonts.conf"));
+            setting += '=' + path;
+            QFile file(path);
+            if (!fontconfigFile.isNull())
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(fontconfigFile) > 0);
+        }
+
         QProcess program;
-        program.setProcessEnvironment(
-            programEnvironment({"QT_QPA_PLATFORM=offscreen", "QT_STYLE_OVERRIDE=nosuchstyle"}));
+        program.setProcessEnvironment(programEnvironment(settings << "QT_QPA_PLATFORM=offscreen"));
         program.start(QStringLiteral(RELFREQ_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        const QString expected =
-            QStringLiteral("QApplication: invalid style override 'nosuchstyle' passed");
         QString errors;
         QElapsedTimer waited;
         waited.start();
@@ -252,7 +284,7 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
-        QCOMPARE(errors.count(expected), 1);
+        QVERIFY2(errors.count(expected) == 1, qPrintable(errors));
         QVERIFY2(!errors.contains("cannot open the window"), qPrintable(errors));
     }
 };

@@ -1,6 +1,7 @@
 #include "TLabel.h"
 #include "TSpeedButton.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,6 +31,27 @@ struct LabelOnGreen {
     // The label belongs to the parent widget, which cannot be copied either.
     LabelOnGreen(const LabelOnGreen &) = delete;
     LabelOnGreen &operator=(const LabelOnGreen &) = delete;
+};
+
+// Pixels of `image` that are not `background`: the ink of what was drawn on it.
+int inkOf(const QImage &image, QRgb background) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != background;
+    return ink;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 } // namespace
@@ -109,6 +131,58 @@ private slots:
             for (int x = area.left(); x <= area.right(); ++x)
                 blue += QColor(image.pixel(x, y)) == QColor(Qt::blue);
         QVERIFY2(blue > 10, "the digit is drawn in the label's colour");
+    }
+
+    // A label paints its text in the font its size was measured with: as much ink as that font
+    // draws for the text (a bolder or larger face would draw more, and overflow the size).
+    void labelPaintsInTheFontItIsMeasuredIn_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits") << "Arial Narrow"
+                                << "100";
+        QTest::newRow("caption") << "Arial Narrow"
+                                 << "вариант 1";
+        QTest::newRow("heading") << "Arial"
+                                 << "Частота попаданий";
+    }
+    void labelPaintsInTheFontItIsMeasuredIn() {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        LabelOnGreen fixture;
+        TLabel &label = *fixture.label;
+        label.setFontName(family);
+        label.setText(text);
+        const QRgb background = QColor(Qt::yellow).rgb();
+        const int painted = inkOf(grabbed(label), background);
+
+        QImage reference(label.size() * 2, QImage::Format_RGB32);
+        reference.fill(background);
+        QPainter painter(&reference);
+        painter.setFont(label.font());
+        painter.setPen(Qt::blue);
+        painter.drawText(reference.rect(), Qt::AlignLeft | Qt::AlignTop, text);
+        painter.end();
+        const int expected = inkOf(reference, background);
+        QVERIFY(expected > 50);
+        QVERIFY2(
+            qAbs(painted - expected) * 50 <= expected,
+            qPrintable(QStringLiteral("%1 pixels of ink, %2 expected").arg(painted).arg(expected)));
+    }
+
+    // A new text reaches the screen even where the label keeps its size.
+    void newTextIsRepainted() {
+        LabelOnGreen fixture;
+        TLabel &label = *fixture.label;
+        label.setText("1");
+        fixture.parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.parent));
+        PaintCounter counter;
+        label.installEventFilter(&counter);
+        QCoreApplication::processEvents(); // what showing queued
+        counter.paints = 0;
+        label.setText("7");
+        QCOMPARE(label.size(), QSize(11, 27)); // as wide as "1": no resize repaints it
+        QTRY_VERIFY(counter.paints > 0);
     }
 
     void labelTakesNoFocusAndNoMouse() {

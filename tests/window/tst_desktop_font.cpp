@@ -1,5 +1,6 @@
 // The controls' fonts do not follow the desktop's font: with a bold, italic, underlined,
 // struck-out (or otherwise styled) desktop font the window looks exactly as with a plain one.
+#include "DesignFont.h"
 #include "ResetExercise.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
@@ -104,9 +105,7 @@ private slots:
         // The statement still wraps in three lines at its design width.
         auto *statement = styled->findChild<TLabel *>(QStringLiteral("Label1"));
         QVERIFY(statement);
-        QFont arial(QStringLiteral("Arial"));
-        arial.setPixelSize(24);
-        const QFontMetrics metrics(arial);
+        const QFontMetrics metrics(DesignFont{QStringLiteral("Arial"), 24}.resolve(QFont()));
         QCOMPARE(statement->height(), 2 * metrics.lineSpacing() + metrics.height());
 
         // And every fixed control is drawn as with a plain desktop font, pixel for pixel.

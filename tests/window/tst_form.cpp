@@ -181,11 +181,12 @@ private slots:
 
         if (!family.isEmpty()) {
             const QFont font = widget->font();
-            QCOMPARE(font.families().value(0), family);
             QCOMPARE(font.pixelSize(), 24);
             QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+            // Where the design family is missing, its stand-in is asked for by name.
             const QString substitute =
                 family == "Arial" ? "Liberation Sans" : "Liberation Sans Narrow";
+            QCOMPARE(font.families(), QStringList{substitute});
             QCOMPARE(QFontInfo(font).family(), substitute);
         }
         if (auto *label = qobject_cast<TLabel *>(widget)) {
