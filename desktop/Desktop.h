@@ -7,6 +7,7 @@
 // window, and leaves it after the event loop.
 
 #include <QMargins>
+#include <QString>
 #include <memory>
 
 class QApplication;
@@ -28,6 +29,11 @@ public:
     // answered the question asked by PrepareDesktop(); nothing where there is no manager, it did
     // not say, or on other platforms. The first call closes PrepareDesktop()'s connection.
     QMargins expectedFrame();
+
+    // What the X server said when it refused PrepareDesktop()'s connection (a wrong or missing
+    // authorisation: "Invalid MIT-MAGIC-COOKIE-1 key"); empty where it did not refuse, where no
+    // connection was made and on other platforms. For the one line of a failed start.
+    QString displayRefusal() const;
 
     // Called with the event loop's result once it has returned. On Wayland it ends the process at
     // once, without Qt's teardown of its Wayland connection: Qt 6.4 can deadlock there, its two

@@ -1,5 +1,6 @@
 // The desktop on Linux: X11 (through a connection of our own before Qt has one) and Wayland.
 #include "Desktop.h"
+#include "StartupOutput.h"
 #include "X11Desktop.h"
 
 #include <QByteArray>
@@ -15,20 +16,74 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// Whether Qt will try its Wayland platform first, as it does when asked to or when a Wayland
-// compositor is announced. Only then is the frame plugin looked for: X11 starts pay nothing.
-bool mayRunOnWayland() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty())
-        return platform.contains("wayland");
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qgetenv("XDG_SESSION_TYPE") == "wayland";
+enum class Platform { X11, Wayland, Other };
+
+// Whether a Wayland compositor takes connections where libwayland looks for one: WAYLAND_DISPLAY
+// (else wayland-0), a path or a name in XDG_RUNTIME_DIR. A socket handed over in WAYLAND_SOCKET
+// is taken as answering.
+bool waylandCompositorAnswers() {
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return true;
+    QByteArray path = qgetenv("WAYLAND_DISPLAY");
+    if (path.isEmpty())
+        path = "wayland-0";
+    if (!path.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        path = runtime + '/' + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool answers =
+        ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(socket);
+    return answers;
+}
+
+// The platform Qt will start on, found as Qt 6 finds it: it tries the platforms of
+// QT_QPA_PLATFORM in turn, or else Wayland where WAYLAND_DISPLAY is set or the session is a
+// Wayland one, then X11 where DISPLAY is set; it passes over Wayland where no compositor answers
+// and X11 where DISPLAY is empty.
+Platform platformQtWillStart() {
+    QByteArray candidates = qgetenv("QT_QPA_PLATFORM");
+    if (candidates.isEmpty()) {
+        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+            qgetenv("XDG_SESSION_TYPE") == "wayland")
+            candidates = "wayland;";
+        if (qEnvironmentVariableIsSet("DISPLAY"))
+            candidates += "xcb";
+    }
+    for (const QByteArray &candidate : candidates.split(';')) {
+        const QByteArray name = candidate.split(':').constFirst().toLower();
+        if (name.isEmpty())
+            continue;
+        if (name.startsWith("wayland")) {
+            if (waylandCompositorAnswers())
+                return Platform::Wayland;
+        } else if (name == "xcb") {
+            if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+                return Platform::X11;
+        } else {
+            return Platform::Other;
+        }
+    }
+    return Platform::Other;
 }
 
 QString programFolder() {
@@ -62,11 +117,26 @@ constexpr int DesignHeight = 562;
 // The largest frame a window manager is taken to draw where it does not say, in device pixels at
 // a scale of 1.
 constexpr x11::FrameExtents LargestFrame{8, 8, 48, 8};
+// No screen shows the window at more than this many times its design size. A larger factor
+// (QT_SCALE_FACTOR=1e10, or inf, which Qt would take as it is) is replaced by the largest that
+// fits, and nothing is reckoned from it.
+constexpr double LargestScale = 16;
 
 double factorFromEnvironment(const char *name) {
     bool ok = false;
     const double factor = qEnvironmentVariable(name).toDouble(&ok);
     return ok && factor > 0 ? factor : 1;
+}
+
+// Qt 6.4 takes any number in QT_SCALE_FACTOR, and with nan, 0 or a negative one the window is a
+// pixel wide or not shown at all. Such a factor is dropped, as if it had not been given.
+void dropUnusableScaleFactor() {
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return;
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (ok && !(factor > 0))
+        qunsetenv("QT_SCALE_FACTOR");
 }
 
 // The scale Qt will take from the screen, as Qt 6 works it out on X11: the font resolution
@@ -130,50 +200,60 @@ struct FrameProbe {
     }
 };
 
-// Where the window with its frame does not fit the work area at the scale Qt would use, the
-// largest scale, in steps of 5 %, at which it does, but not below 1: Qt's painter draws nothing
-// smaller than the design size (it takes a device pixel ratio below 1 as 1), so a screen too small
-// for the window at 1 gets it at 1, its frame's top left at the work area's (WindowPlacement.h).
-// Qt takes the scale from QT_SCALE_FACTOR, which multiplies the screen's own factor. A connection
-// of its own, as Qt has none yet; it stays open in `frameProbe` for the window manager's answer.
-void readX11Desktop(FrameProbe &frameProbe) {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!(platform.isEmpty() ? !mayRunOnWayland() : platform.startsWith("xcb")) ||
-        qEnvironmentVariableIsEmpty("DISPLAY"))
-        return;
+// A connection of the program's own to the X server, as Qt has none yet: the desktop read on it
+// and the window manager asked which frame it will draw. The connection stays open in
+// `frameProbe` for the answer. Nothing where there is no usable connection; where the server
+// refused it, `refusal` says why.
+std::optional<x11::Desktop> readX11Desktop(FrameProbe &frameProbe, QString &refusal) {
     int screenNumber = 0;
+    // libxcb writes a server's reason for refusing a connection to stderr itself; it is kept for
+    // the one line of a failed start, which the toolkit then gives (StartupDiagnostics.h).
+    CaptureRawStderr();
     frameProbe.connection = xcb_connect(nullptr, &screenNumber);
     xcb_connection_t *const connection = frameProbe.connection;
+    if (xcb_connection_has_error(connection))
+        refusal = QString::fromLocal8Bit(TakeRawStderr()).simplified();
+    else
+        RestoreRawStderr(true);
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
     if (xcb_connection_has_error(connection) || screens.rem == 0) {
         frameProbe.answer(); // closes it; Qt will say what is wrong in its own words
-        return;
+        return std::nullopt;
     }
     const xcb_window_t root = screens.data->root;
     const x11::Desktop desktop = x11::ReadDesktop(connection, root);
     frameProbe.desktop = desktop;
-    if (desktop.answers)
+    if (desktop.manager)
         frameProbe.ask(root);
+    return desktop;
+}
 
+// Where the window with its frame does not fit the work area at the scale Qt would use, the
+// largest scale, in steps of 5 %, at which it does, but not below 1: Qt's painter draws nothing
+// smaller than the design size (it takes a device pixel ratio below 1 as 1), so a screen too small
+// for the window at 1 gets it at 1, its frame's top left at the work area's (WindowPlacement.h).
+// Qt takes the scale from QT_SCALE_FACTOR, which multiplies the screen's own factor.
+void chooseX11Scale(FrameProbe &frameProbe, const x11::Desktop &desktop) {
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
         return; // scales chosen by hand
-    const double fromScreen = screenFactor(desktop);
-    const double natural = fromScreen * factorFromEnvironment("QT_SCALE_FACTOR");
+    const double fromScreen = std::min(screenFactor(desktop), LargestScale);
+    const double asked = fromScreen * factorFromEnvironment("QT_SCALE_FACTOR");
+    const bool absurd = !(asked <= LargestScale);
+    const double natural = absurd ? LargestScale : asked;
     if (natural < 1.05)
         return; // nothing smaller to offer
     x11::FrameExtents frame{};
     if (desktop.manager) {
-        const double grow = std::max(1.0, natural);
         const x11::FrameExtents largest{
-            int(LargestFrame.left * grow), int(LargestFrame.right * grow),
-            int(LargestFrame.top * grow), int(LargestFrame.bottom * grow)};
-        if (fits(natural, largest, desktop.workArea))
+            int(LargestFrame.left * natural), int(LargestFrame.right * natural),
+            int(LargestFrame.top * natural), int(LargestFrame.bottom * natural)};
+        if (!absurd && fits(natural, largest, desktop.workArea))
             return;
         frame = frameProbe.answer().value_or(largest);
     }
-    if (fits(natural, frame, desktop.workArea))
+    if (!absurd && fits(natural, frame, desktop.workArea))
         return;
     int twentieths = int(std::floor(natural * 20));
     while (twentieths > 20 && !fits(twentieths / 20.0, frame, desktop.workArea))
@@ -184,6 +264,8 @@ void readX11Desktop(FrameProbe &frameProbe) {
 
 struct Desktop::State {
     FrameProbe frameProbe;
+    QString displayRefusal;
+    bool x11Read = false; // the X11 desktop was read, or there was none to read
 };
 
 Desktop::Desktop(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -196,15 +278,36 @@ Desktop &Desktop::operator=(Desktop &&) noexcept = default;
 
 Desktop PrepareDesktop() {
     auto state = std::make_unique<Desktop::State>();
-    if (mayRunOnWayland())
+    dropUnusableScaleFactor();
+    switch (platformQtWillStart()) {
+    case Platform::Wayland:
         useCloseOnlyFrame();
-    readX11Desktop(state->frameProbe);
+        break;
+    case Platform::X11:
+        state->x11Read = true;
+        if (const auto desktop = readX11Desktop(state->frameProbe, state->displayRefusal))
+            chooseX11Scale(state->frameProbe, *desktop);
+        break;
+    case Platform::Other:
+        break;
+    }
     return Desktop(std::move(state));
 }
 
 void Desktop::adapt(QApplication &) {}
 
+QString Desktop::displayRefusal() const {
+    return m_state->displayRefusal;
+}
+
 QMargins Desktop::expectedFrame() {
+    // Qt came to X11 where another platform was expected of it (a Wayland compositor answers, but
+    // Qt's Wayland platform is not installed): the scale stays Qt's, the frame is asked now.
+    if (!m_state->x11Read && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_state->x11Read = true;
+        QString refusal;
+        readX11Desktop(m_state->frameProbe, refusal);
+    }
     if (const auto &frame = m_state->frameProbe.answer())
         return {frame->left, frame->top, frame->right, frame->bottom};
     return {};

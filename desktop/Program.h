@@ -13,6 +13,7 @@
 #include "Desktop.h"
 #include "FontSetup.h"
 #include "StartupDiagnostics.h"
+#include "StartupOutput.h"
 #include "Unit1.h"
 #include "WindowPlacement.h"
 
@@ -31,13 +32,15 @@ template <typename Application = QApplication>
 int RunProgram(
     char *programName,
     const std::type_identity_t<std::function<void(Application &, TForm1 &)>> &beforeShow = {}) {
+    // Before anything opens a file or a socket, so that none takes a closed stderr's number.
+    OpenStandardStreams();
     // Before anything else touches fontconfig or the display.
     PrepareFonts();
     Desktop desktop = PrepareDesktop();
 
     // What the toolkit says while the application object is made is held back; a start that
     // fails there ends in one plain line (StartupDiagnostics.h).
-    StartupDiagnostics diagnostics;
+    StartupDiagnostics diagnostics(desktop.displayRefusal());
     char fallbackName[] = "relfreq";
     int argc = 1;
     char *argv[] = {programName ? programName : fallbackName, nullptr};

@@ -27,6 +27,7 @@ struct HeldMessage {
 std::mutex heldLock;
 std::vector<HeldMessage> held;
 bool holding = false;
+QString displayRefusal; // as the holder was given it
 QtMessageHandler previousHandler = nullptr;
 
 QByteArray copyOf(const char *text) {
@@ -41,6 +42,7 @@ struct DisplayEnvironment {
     QString display;        // DISPLAY
     QString waylandDisplay; // WAYLAND_DISPLAY
     QString runtimeDir;     // XDG_RUNTIME_DIR, where a relative WAYLAND_DISPLAY is looked for
+    QString refusal;        // what the X server said when it refused a connection
 };
 
 // Why nothing took WAYLAND_DISPLAY when DISPLAY was not set either.
@@ -80,6 +82,9 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
     for (const QString &message : heldMessages) {
         if (const auto match = xcbConnect.match(message); match.hasMatch()) {
             const QString display = match.captured(1).trimmed();
+            if (!display.isEmpty() && !environment.refusal.isEmpty())
+                return QStringLiteral("the X server on display %1 refused the connection (%2)")
+                    .arg(display, environment.refusal);
             if (!display.isEmpty())
                 return QStringLiteral("no X server answers on display %1").arg(display);
             if (environment.waylandDisplay.isEmpty())
@@ -111,15 +116,17 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
 
 [[noreturn]] void giveUp(const QString &fatalMessage) {
     QStringList messages;
+    QString refusal;
     {
         const std::lock_guard lock(heldLock);
+        refusal = displayRefusal;
         for (const HeldMessage &message : held)
             messages << QString::fromUtf8(message.category) + QStringLiteral(": ") + message.text;
         RestoreRawStderr(false);
     }
     const DisplayEnvironment environment{
         qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
-        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR")};
+        qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_RUNTIME_DIR"), refusal};
     QString line = QStringLiteral("relfreq: cannot open the window: ") +
                    windowFailureReason(messages, fatalMessage, environment);
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -147,7 +154,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-StartupDiagnostics::StartupDiagnostics() {
+StartupDiagnostics::StartupDiagnostics(const QString &refusal) {
     if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS") ||
         qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
         return;
@@ -156,6 +163,7 @@ StartupDiagnostics::StartupDiagnostics() {
         return;
     holding = true;
     m_holds = true;
+    displayRefusal = refusal;
     // Qt 6 hands back its default handler when none was installed, never null.
     previousHandler = qInstallMessageHandler(holdMessage);
     CaptureRawStderr();

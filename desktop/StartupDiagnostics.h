@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Start-up that ends in one plain line instead of an abort.
 //
 // While an instance holds (from construction until release()), everything the toolkit says is
@@ -14,7 +16,9 @@
 // warning it had handed to us, and the message would be lost with it.
 class StartupDiagnostics {
 public:
-    StartupDiagnostics();
+    // `displayRefusal` is what the X server said when it refused the program's own connection
+    // (Desktop::displayRefusal()), the reason the toolkit's connection fails too.
+    explicit StartupDiagnostics(const QString &displayRefusal = {});
     ~StartupDiagnostics();
     StartupDiagnostics(const StartupDiagnostics &) = delete;
     StartupDiagnostics &operator=(const StartupDiagnostics &) = delete;

@@ -3,7 +3,13 @@
 // LinuxStartupOutput.cpp, WindowsStartupOutput.cpp. StartupDiagnostics calls these under its lock;
 // PrepareFonts, before it, around its own reading of fontconfig's configuration.
 
+class QByteArray;
 class QString;
+
+// Opens /dev/null on whichever of the descriptors 0, 1 and 2 is closed (a program started with
+// 2>&-), before anything opens a file or a socket: the first one opened would otherwise take that
+// number, and what is written to stderr would go into it. On Windows it does nothing.
+void OpenStandardStreams();
 
 // Libraries under the platform plugins write to stderr themselves (libwayland: "error:
 // XDG_RUNTIME_DIR is invalid or not set in the environment."), past Qt's message handler. While
@@ -12,6 +18,8 @@ class QString;
 // clean (Windows GUI programs), both do nothing.
 void CaptureRawStderr();
 void RestoreRawStderr(bool passOn);
+// Ends the capture like RestoreRawStderr() and hands what was kept to the caller instead.
+QByteArray TakeRawStderr();
 
 // Shows the one line of a failed start where its user sees it: stderr, or a message box where a
 // program has no console.

@@ -95,4 +95,8 @@ QMargins Desktop::expectedFrame() {
     return {}; // the dialog frame centres itself as the window shows
 }
 
+QString Desktop::displayRefusal() const {
+    return {};
+}
+
 void Desktop::leave(int) {}

@@ -1,11 +1,18 @@
 #include "StartupOutput.h"
 
+#include <QByteArray>
 #include <QString>
 #include <windows.h>
+
+void OpenStandardStreams() {}
 
 void CaptureRawStderr() {}
 
 void RestoreRawStderr(bool) {}
+
+QByteArray TakeRawStderr() {
+    return {};
+}
 
 void ShowFailedStart(const QString &line) {
     // A Windows GUI program has no console to write to: the user sees a message box.

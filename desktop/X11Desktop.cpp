@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <xcb/xcbext.h> // xcb_poll_for_reply: a reply without a blocking wait
 
 namespace x11 {
 
@@ -18,30 +20,72 @@ struct FreeReply {
 };
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
+using Clock = std::chrono::steady_clock;
+
+// However long the server may take to answer the questions about the desktop: a live one answers
+// in well under a millisecond, and nothing here may hang the start when one does not answer.
+constexpr auto ServerPatience = std::chrono::seconds(2);
+
+// The reply to the request numbered `sequence`, or null where none (or an error) has come by the
+// deadline or the connection broke. Never a blocking wait: the server reads and writes through a
+// socket that something else may have spoiled, and a reply that does not come must cost at most
+// the time allowed.
+void *replyBy(xcb_connection_t *connection, unsigned int sequence, Clock::time_point deadline) {
+    xcb_flush(connection);
+    for (;;) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &error)) {
+            std::free(error);
+            return reply;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(connection)) {
+            xcb_discard_reply(connection, sequence);
+            return nullptr;
+        }
+        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&readable, 1, int(left));
+    }
+}
+
+template <typename Reply, typename Cookie>
+ReplyPtr<Reply> replyTo(xcb_connection_t *connection, Cookie cookie, Clock::time_point deadline) {
+    return ReplyPtr<Reply>(static_cast<Reply *>(replyBy(connection, cookie.sequence, deadline)));
+}
+
 enum AtomName {
     NetWorkarea,
     NetSupported,
     NetSupportingWmCheck,
     NetRequestFrameExtents,
     NetFrameExtents,
+    NetWmState,
+    NetWmStateSkipTaskbar,
+    NetWmStateSkipPager,
     AtomCount
 };
-constexpr const char *AtomNames[AtomCount] = {"_NET_WORKAREA", "_NET_SUPPORTED",
+constexpr const char *AtomNames[AtomCount] = {"_NET_WORKAREA",
+                                              "_NET_SUPPORTED",
                                               "_NET_SUPPORTING_WM_CHECK",
-                                              "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"};
+                                              "_NET_REQUEST_FRAME_EXTENTS",
+                                              "_NET_FRAME_EXTENTS",
+                                              "_NET_WM_STATE",
+                                              "_NET_WM_STATE_SKIP_TASKBAR",
+                                              "_NET_WM_STATE_SKIP_PAGER"};
 
 // All in one round trip.
 struct Atoms {
     xcb_atom_t atom[AtomCount] = {};
 
-    explicit Atoms(xcb_connection_t *connection) {
+    Atoms(xcb_connection_t *connection, Clock::time_point deadline) {
         xcb_intern_atom_cookie_t cookies[AtomCount];
         for (int i = 0; i < AtomCount; ++i)
             cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(AtomNames[i])),
                                          AtomNames[i]);
         for (int i = 0; i < AtomCount; ++i) {
-            const ReplyPtr<xcb_intern_atom_reply_t> reply(
-                xcb_intern_atom_reply(connection, cookies[i], nullptr));
+            const auto reply = replyTo<xcb_intern_atom_reply_t>(connection, cookies[i], deadline);
             atom[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         }
     }
@@ -54,8 +98,9 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t *connection, xcb_window_t
 }
 
 ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t *connection,
-                                            xcb_get_property_cookie_t cookie) {
-    return ReplyPtr<xcb_get_property_reply_t>(xcb_get_property_reply(connection, cookie, nullptr));
+                                            xcb_get_property_cookie_t cookie,
+                                            Clock::time_point deadline) {
+    return replyTo<xcb_get_property_reply_t>(connection, cookie, deadline);
 }
 
 // A view into the reply, which must outlive it: a temporary reply is refused.
@@ -91,18 +136,21 @@ xcb_window_t checkWindow(const ReplyPtr<xcb_get_property_reply_t> &reply) {
 }
 
 // The manager's own window names itself, so a property left by one that has ended does not count.
-bool managerRuns(xcb_connection_t *connection, const Atoms &atoms, xcb_window_t claimed) {
+bool managerRuns(xcb_connection_t *connection, const Atoms &atoms, xcb_window_t claimed,
+                 Clock::time_point deadline) {
     if (claimed == XCB_WINDOW_NONE)
         return false;
-    return checkWindow(
-               property(connection, askProperty(connection, claimed, atoms[NetSupportingWmCheck],
-                                                XCB_ATOM_WINDOW, 1))) == claimed;
+    return checkWindow(property(
+               connection,
+               askProperty(connection, claimed, atoms[NetSupportingWmCheck], XCB_ATOM_WINDOW, 1),
+               deadline)) == claimed;
 }
 
 } // namespace
 
 Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root) {
-    const Atoms atoms(connection);
+    const auto deadline = Clock::now() + ServerPatience;
+    const Atoms atoms(connection, deadline);
     const auto geometryCookie = xcb_get_geometry(connection, root);
     const auto workAreaCookie =
         askProperty(connection, root, atoms[NetWorkarea], XCB_ATOM_CARDINAL, 4);
@@ -116,21 +164,24 @@ Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root) {
     Desktop desktop;
     desktop.requestFrameExtents = atoms[NetRequestFrameExtents];
     desktop.frameExtents = atoms[NetFrameExtents];
-    if (const ReplyPtr<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+    desktop.state = atoms[NetWmState];
+    desktop.skipTaskbar = atoms[NetWmStateSkipTaskbar];
+    desktop.skipPager = atoms[NetWmStateSkipPager];
+    if (const auto geometry =
+            replyTo<xcb_get_geometry_reply_t>(connection, geometryCookie, deadline);
         geometry)
         desktop.workArea = {0, 0, geometry->width, geometry->height};
-    const auto workAreaReply = property(connection, workAreaCookie);
+    const auto workAreaReply = property(connection, workAreaCookie, deadline);
     if (const auto area = values<std::uint32_t>(workAreaReply);
         area.size() == 4 && area[2] > 0 && area[3] > 0)
         desktop.workArea = {int(area[0]), int(area[1]), int(area[2]), int(area[3])};
-    const auto resourcesReply = property(connection, resourcesCookie);
+    const auto resourcesReply = property(connection, resourcesCookie, deadline);
     const auto resources = values<char>(resourcesReply);
     desktop.dpi = resourceDpi(std::string_view(resources.data(), resources.size()));
-    const xcb_window_t claimed = checkWindow(property(connection, checkCookie));
-    const auto supportedReply = property(connection, supportedCookie);
+    const xcb_window_t claimed = checkWindow(property(connection, checkCookie, deadline));
+    const auto supportedReply = property(connection, supportedCookie, deadline);
     const auto supported = values<std::uint32_t>(supportedReply);
-    desktop.manager = managerRuns(connection, atoms, claimed);
+    desktop.manager = managerRuns(connection, atoms, claimed, deadline);
     desktop.answers =
         desktop.manager && std::find(supported.begin(), supported.end(),
                                      atoms[NetRequestFrameExtents]) != supported.end();
@@ -139,6 +190,18 @@ Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root) {
 
 void AskFrameExtents(xcb_connection_t *connection, const Desktop &desktop, xcb_window_t root,
                      xcb_window_t window) {
+    if (!desktop.answers) {
+        // WM_HINTS: initial state iconic.
+        const std::uint32_t hints[9] = {2, 0, 3};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
+                            XCB_ATOM_WM_HINTS, 32, 9, hints);
+        const xcb_atom_t states[] = {desktop.skipTaskbar, desktop.skipPager};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop.state, XCB_ATOM_ATOM,
+                            32, 2, states);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+        return;
+    }
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
@@ -154,15 +217,15 @@ std::optional<FrameExtents> AwaitFrameExtents(xcb_connection_t *connection, cons
                                               xcb_window_t window) {
     // The answer is a property on the window; reading it again is simpler than selecting and
     // waiting for its notice, and the manager has mostly answered by the first reading.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(100);
     for (;;) {
-        const auto reply =
-            property(connection,
-                     askProperty(connection, window, desktop.frameExtents, XCB_ATOM_CARDINAL, 4));
+        const auto reply = property(
+            connection, askProperty(connection, window, desktop.frameExtents, XCB_ATOM_CARDINAL, 4),
+            deadline);
         const auto extents = values<std::uint32_t>(reply);
         if (extents.size() == 4)
             return FrameExtents{int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
-        if (std::chrono::steady_clock::now() > deadline)
+        if (Clock::now() > deadline)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }

@@ -3,7 +3,7 @@
 // What an X11 desktop tells about itself, read with XCB: the work area, the font resolution and
 // the frame its window manager will put around a window. Used before the application object
 // exists (LinuxDesktop.cpp, on a connection of its own). Everything here is a few round trips to
-// the server; nothing waits for the window manager unless it has said that it will answer.
+// the server, each bounded in time; the window manager is asked only what it says it supports.
 
 #include <optional>
 #include <xcb/xcb.h>
@@ -23,16 +23,22 @@ struct Desktop {
     double dpi = 0;       // Xft.dpi of the server's resources; 0 where none is set
     bool manager = false; // a window manager that follows the desktop conventions runs
     bool answers = false; // and it says in advance which frame it will draw
-    // The names that question is asked and answered by.
+    // The names that question is asked and answered by, and those of the window states that keep
+    // a window out of task bars and pagers.
     xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
 };
 
 Desktop ReadDesktop(xcb_connection_t *connection, xcb_window_t root);
 
-// Asks the window manager which frame it will put around `window`, mapped or not
-// (_NET_REQUEST_FRAME_EXTENTS), without waiting for the answer; AwaitFrameExtents() reads it, in
-// device pixels, or gives nothing where none comes within a tenth of a second.
+// Asks the window manager which frame it will put around `window`, an unmapped stand-in, without
+// waiting for the answer; AwaitFrameExtents() reads it, in device pixels, or gives nothing where
+// none comes within a tenth of a second. Where the manager offers the question
+// (_NET_REQUEST_FRAME_EXTENTS), it is asked that; otherwise the stand-in is mapped minimised and
+// out of task bars and pagers, never seen, and the manager states its frame as it takes it.
 void AskFrameExtents(xcb_connection_t *connection, const Desktop &desktop, xcb_window_t root,
                      xcb_window_t window);
 std::optional<FrameExtents> AwaitFrameExtents(xcb_connection_t *connection, const Desktop &desktop,

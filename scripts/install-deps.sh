@@ -28,6 +28,7 @@ tests=(
   libx11-dev          # the real-window test closes the window as a window manager would
   x11-utils           # xwininfo and xprop read the window's geometry and size hints
   imagemagick         # import takes screenshots of the real window
+  xauth               # the refused-display test gives the X server and the program different cookies
   desktop-file-utils  # desktop-file-validate checks the menu entry
   appstream           # appstreamcli checks the software-centre metainfo
   dpkg-dev            # dpkg-shlibdeps, which CPack needs to work out the .deb's dependencies

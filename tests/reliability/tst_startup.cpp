@@ -1,6 +1,7 @@
 // Start-up: what the toolkit says is held back and passed on after a good start; with no usable
 // display the program says so in one line and exits with code 1 instead of aborting.
 #include "StartupDiagnostics.h"
+#include "StartupOutput.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -144,6 +146,29 @@ private slots:
         QCOMPARE(whileHeld, QByteArray());
         file.seek(0);
         QCOMPARE(file.readAll(), QByteArray("library: raw\n"));
+    }
+
+    // A program started with stderr closed: the first file opened afterwards must not take its
+    // number, or what start-up writes to stderr would go into that file (or socket).
+    void closedStderrIsNotTakenByTheNextFile() {
+#if !defined(Q_OS_LINUX)
+        QSKIP("descriptors 0-2 are a POSIX matter");
+#endif
+        std::fflush(stderr);
+        const int realStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        QVERIFY(realStderr >= 0);
+        close(STDERR_FILENO);
+        OpenStandardStreams();
+        const int opened = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const bool stderrOpen = fcntl(STDERR_FILENO, F_GETFD) >= 0;
+        const ssize_t written = write(STDERR_FILENO, "x", 1);
+        dup2(realStderr, STDERR_FILENO);
+        close(realStderr);
+        if (opened >= 0)
+            close(opened);
+        QVERIFY(stderrOpen);
+        QCOMPARE(written, ssize_t(1)); // into /dev/null
+        QVERIFY2(opened > STDERR_FILENO, qPrintable(QString::number(opened)));
     }
 
     void noWindowIsOneLineAndExitCodeOne_data() {
