@@ -133,6 +133,13 @@ expect_symbol() {
 shot start
 (($(count_colour "$work/start.png" 8 216 140 29 $red) > 20)) || fail "no red variant caption"
 (($(count_colour "$work/start.png" 280 330 60 151 $blue) > 40)) || fail "no hit counts at start"
+# «выбор варианта» whole: its dark ink runs 22 rows at 96 dpi, from the top of "б" to the foot of
+# "р", as on Linux; clipped to the style's content area, the descenders lose two or three.
+caption_rows=$(convert "$work/start.png" -crop 189x30+578+216 +repage -depth 8 txt:- |
+  awk -F'[(),: ]+' 'NR > 1 && $3 < 100 && $4 < 100 && $5 < 100 {
+      if (top == "" || $2 < top) top = $2; if ($2 > low) low = $2 }
+    END { print (top == "") ? 0 : low - top + 1 }')
+((caption_rows >= 22)) || fail "the caption of «выбор варианта» is cut: $caption_rows rows of ink"
 (($(count_colour "$work/start.png" 472 330 300 151 $blue) == 0)) || fail "answers shown at start"
 
 press 492 511 # "ответ" under the hit frequencies
