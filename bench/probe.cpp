@@ -36,10 +36,7 @@ void roundTrip() {
 } // namespace
 
 ProbeApplication::ProbeApplication(int &argc, char **argv)
-    : ProbeApplication(argc, argv, clicksOption(argc, argv)) {}
-
-ProbeApplication::ProbeApplication(int &argc, char **argv, int clicks)
-    : QApplication(argc, argv), clicks_(clicks) {}
+    : QApplication(argc, argv), clicks_(clicksOption(argc, argv)) {}
 
 int ProbeApplication::clicksOption(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {

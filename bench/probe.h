@@ -23,9 +23,10 @@ class QWidget;
 
 class ProbeApplication : public QApplication {
 public:
+    // Takes "--clicks N" from the arguments, if there.
     ProbeApplication(int &argc, char **argv);
-    // clicks as given with --clicks, 0 for none; Qt sees only argc and argv.
-    ProbeApplication(int &argc, char **argv, int clicks);
+    // For a program whose application object is given only the program's name.
+    void setClicks(int clicks) { clicks_ = clicks; }
 
     // The count given as "--clicks N" among the arguments, 0 without one; ends the process on a
     // bad count.

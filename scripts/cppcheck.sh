@@ -11,7 +11,7 @@ if ! command -v cppcheck >/dev/null; then
 fi
 
 sources=()
-for dir in exercise widgets window wayland designer assets tests fuzz bench; do
+for dir in exercise widgets window desktop wayland designer assets tests fuzz bench; do
   [[ -d "$dir" ]] && sources+=("$dir")
 done
 # A check that looked at nothing has not passed.
@@ -26,6 +26,6 @@ fi
 
 cppcheck --enable=warning,style,performance --std=c++20 --language=c++ \
   --library=scripts/cppcheck-qtest.cfg --library=qt \
-  -I exercise -I widgets -I window -I assets \
+  -I exercise -I widgets -I window -I desktop -I assets \
   --inline-suppr --error-exitcode=1 --quiet -j "$(nproc)" "${sources[@]}"
 echo "cppcheck: ${count} source files, no findings"

@@ -2,7 +2,6 @@
 
 #include "Form1Accessibility.h"
 #include "UserDecimalSeparator.h"
-#include "WindowPlacement.h"
 #include "answers.h"
 #include "ui_Unit1.h"
 #include "variants.h"
@@ -18,7 +17,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setBackgroundRole(QPalette::Button);
-    PlaceCentred(*this);
 
     m_hitCounts = {ui->Lbl1, ui->Lbl2, ui->Lbl3, ui->Lbl4};
     m_hitAnswers = {ui->Lbl_p1, ui->Lbl_p2, ui->Lbl_p3, ui->Lbl_p4};

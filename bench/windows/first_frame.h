@@ -1,7 +1,7 @@
 #pragma once
 // The Windows start-up benchmark's measuring point: the first paint of a watched window, once a
 // condition holds, as milliseconds since Windows (or Wine) made the process. It prints that one
-// number and ends the program.
+// number and ends the program. The window owns it.
 
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +13,7 @@
 class FirstFrame : public QObject {
 public:
     FirstFrame(QWidget *window, std::function<bool()> ready)
-        : m_window(window), m_ready(std::move(ready)) {
+        : QObject(window), m_window(window), m_ready(std::move(ready)) {
         QApplication::instance()->installEventFilter(this);
     }
 

@@ -20,7 +20,7 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -
 [[ "$newest" == "$version" ]] ||
   fail "newest release in the metainfo is '$newest', the project is $version"
 
-# The id is compiled in as a plain string (window/Program.h; the window probe's test checks that
+# The id is compiled in as a plain string (desktop/Program.h; the window probe's test checks that
 # it reaches Qt).
 strings "$program" | grep -xF "$id" >/dev/null || fail "$program does not name '$id' as its desktop file"
 

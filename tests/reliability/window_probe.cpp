@@ -1,8 +1,8 @@
 // Starts the exercise window with the program's own start-up sequence (Program.h), in whatever
 // environment and with whatever arguments it was given, shows both answers for the hit counts
-// 74, 100, 61 and 90 and prints what the
-// window shows as "key=value" lines (UTF-8) for tst_odd_environments to judge. Exit code 0 once
-// the window was shown and answered.
+// 74, 100, 61 and 90 once the event loop runs and prints what the window shows as "key=value"
+// lines (UTF-8) for tst_odd_environments to judge. Exit code 0 once the window was shown and
+// answered.
 #include "Program.h"
 #include "TLabel.h"
 #include "TSpeedButton.h"
@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -40,12 +41,8 @@ int colours(const QImage &shot, const QRect &area) {
     return int(seen.size());
 }
 
-} // namespace
-
-int main(int, char *argv[]) {
-    relfreq::Program<> program(argv[0]);
-    TForm1 &form = program.window();
-    form.show();
+// What the window shows once it is up; the probe's exit code.
+int report(TForm1 &form) {
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
     // Counts whose answers show each way a frequency is written; what was drawn stays on show.
@@ -91,4 +88,12 @@ int main(int, char *argv[]) {
     print("tableColours", QString::number(colours(shot, {2, 251, 780, 236})));
     std::fflush(stdout);
     return 0;
+}
+
+} // namespace
+
+int main(int, char *argv[]) {
+    return relfreq::RunProgram(argv[0], [](QApplication &application, TForm1 &form) {
+        QTimer::singleShot(0, &form, [&application, &form] { application.exit(report(form)); });
+    });
 }

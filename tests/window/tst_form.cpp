@@ -209,9 +209,6 @@ private slots:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(form->backgroundRole(), QPalette::Button);
-        const QRect screen = form->screen()->availableGeometry();
-        QVERIFY(qAbs(form->geometry().center().x() - screen.center().x()) <= 1);
-        QVERIFY(qAbs(form->geometry().center().y() - screen.center().y()) <= 1);
     }
 
     void startsOnVariantOneWithEmptyAnswers() {

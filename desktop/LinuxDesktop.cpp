@@ -1,4 +1,6 @@
-#include "DesktopSetup.h"
+// The desktop on Linux: X11 (through a connection of our own before Qt has one) and Wayland.
+#include "Desktop.h"
+#include "X11Desktop.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -7,22 +9,15 @@
 #include <QMargins>
 #include <QString>
 #include <QtGlobal>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-
-#if defined(Q_OS_LINUX)
-#include <climits>
-#include <unistd.h>
-#endif
-
-#if RELFREQ_X11
-#include "X11Desktop.h"
-
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#endif
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +31,6 @@ bool mayRunOnWayland() {
            qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
-#if defined(Q_OS_LINUX)
 QString programFolder() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
@@ -44,28 +38,24 @@ QString programFolder() {
         return {};
     return QFileInfo(QString::fromLocal8Bit(path, length)).path();
 }
-#endif
 
 // The frame plugin lies beside the program in the build tree and in the program's library
 // folder once installed; Qt's Wayland platform takes it from there by name.
 void useCloseOnlyFrame() {
-#if defined(Q_OS_LINUX) && defined(RELFREQ_PLUGIN_DIR_FROM_BIN)
     const QString program = programFolder();
     if (program.isEmpty())
         return;
-    for (const QString &folder :
-         {program, program + QStringLiteral("/" RELFREQ_PLUGIN_DIR_FROM_BIN)}) {
-        if (QFileInfo::exists(folder +
-                              QStringLiteral("/wayland-decoration-client/librelfreq-frame.so"))) {
-            QCoreApplication::addLibraryPath(folder);
-            qputenv("QT_WAYLAND_DECORATION", "relfreq");
-            return;
-        }
-    }
-#endif
+    const QString folders[] = {program, program + QStringLiteral("/" RELFREQ_PLUGIN_DIR_FROM_BIN)};
+    const auto found = std::find_if(std::begin(folders), std::end(folders), [](const QString &f) {
+        return QFileInfo::exists(f +
+                                 QStringLiteral("/wayland-decoration-client/librelfreq-frame.so"));
+    });
+    if (found == std::end(folders))
+        return;
+    QCoreApplication::addLibraryPath(*found);
+    qputenv("QT_WAYLAND_DECORATION", "relfreq");
 }
 
-#if RELFREQ_X11
 // The client area at the design density of 96 dpi.
 constexpr int DesignWidth = 784;
 constexpr int DesignHeight = 562;
@@ -139,15 +129,14 @@ struct FrameProbe {
         return frame;
     }
 };
-FrameProbe frameProbe;
 
 // Where the window with its frame does not fit the work area at the scale Qt would use, the
 // largest scale, in steps of 5 %, at which it does, but not below 1: Qt's painter draws nothing
 // smaller than the design size (it takes a device pixel ratio below 1 as 1), so a screen too small
 // for the window at 1 gets it at 1, its frame's top left at the work area's (WindowPlacement.h).
 // Qt takes the scale from QT_SCALE_FACTOR, which multiplies the screen's own factor. A connection
-// of its own, as Qt has none yet.
-void readX11Desktop() {
+// of its own, as Qt has none yet; it stays open in `frameProbe` for the window manager's answer.
+void readX11Desktop(FrameProbe &frameProbe) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!(platform.isEmpty() ? !mayRunOnWayland() : platform.startsWith("xcb")) ||
         qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -191,27 +180,37 @@ void readX11Desktop() {
         --twentieths;
     qputenv("QT_SCALE_FACTOR", QByteArray::number(twentieths / 20.0 / fromScreen, 'g', 17));
 }
-#endif
-
 } // namespace
 
-void PrepareDesktop() {
+struct Desktop::State {
+    FrameProbe frameProbe;
+};
+
+Desktop::Desktop(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+Desktop::~Desktop() {
+    if (m_state)
+        m_state->frameProbe.answer(); // closes the connection where nobody asked
+}
+Desktop::Desktop(Desktop &&) noexcept = default;
+Desktop &Desktop::operator=(Desktop &&) noexcept = default;
+
+Desktop PrepareDesktop() {
+    auto state = std::make_unique<Desktop::State>();
     if (mayRunOnWayland())
         useCloseOnlyFrame();
-#if RELFREQ_X11
-    readX11Desktop();
-#endif
+    readX11Desktop(state->frameProbe);
+    return Desktop(std::move(state));
 }
 
-QMargins ExpectedFrame() {
-#if RELFREQ_X11
-    if (const auto &frame = frameProbe.answer())
+void Desktop::adapt(QApplication &) {}
+
+QMargins Desktop::expectedFrame() {
+    if (const auto &frame = m_state->frameProbe.answer())
         return {frame->left, frame->top, frame->right, frame->bottom};
-#endif
     return {};
 }
 
-void LeaveDesktop(int exitCode) {
+void Desktop::leave(int exitCode) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     std::fflush(nullptr);

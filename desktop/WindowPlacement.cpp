@@ -1,18 +1,17 @@
 #include "WindowPlacement.h"
 
-#include "DesktopSetup.h"
-
 #include <QGuiApplication>
+#include <QMargins>
 #include <QMarginsF>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
-void PlaceCentred(QWidget &window) {
+void PlaceCentred(QWidget &window, const QMargins &deviceFrame) {
     const QRectF area = window.screen()->availableGeometry();
     // In the window's own pixels, which at a fractional scale are fractions.
-    const QMarginsF frame = QMarginsF(ExpectedFrame()) / window.devicePixelRatioF();
+    const QMarginsF frame = QMarginsF(deviceFrame) / window.devicePixelRatioF();
     const QSizeF framed = QSizeF(window.size()).grownBy(frame);
     const QPointF frameTopLeft(
         std::max(area.left(), area.left() + (area.width() - framed.width()) / 2),

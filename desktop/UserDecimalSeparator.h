@@ -9,4 +9,5 @@
 // read at start, and no desktop's later change of region reaches the window. On
 // Windows they are the user's regional settings, which change while the program
 // runs; the desktop announces the change, and the window reads the symbol again.
+// (LinuxDecimalSeparator.cpp or WindowsDecimalSeparator.cpp, as the build chooses.)
 std::string UserDecimalSeparator();

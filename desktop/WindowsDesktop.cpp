@@ -1,36 +1,15 @@
-#include "WindowsDesktop.h"
+// The desktop on Windows: what a Qt program of ours does there that Qt does not do for it.
+#include "Desktop.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
-#include <QFontDatabase>
 #include <QWidget>
 #include <algorithm>
 #include <cwchar>
 #include <windows.h>
 
 namespace {
-
-void registerMissingFonts() {
-    struct Stand {
-        const char *family;
-        const char *resource;
-    };
-    static const Stand stands[] = {
-        {"Arial", ":/fonts/LiberationSans-Regular.ttf"},
-        {"Arial Narrow", ":/fonts/LiberationSansNarrow-Regular.ttf"},
-    };
-    for (const Stand &stand : stands) {
-        const QString family = QString::fromLatin1(stand.family);
-        if (QFontDatabase::hasFamily(family))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(stand.resource));
-        const QStringList added = QFontDatabase::applicationFontFamilies(id);
-        if (!added.isEmpty())
-            QFont::insertSubstitution(family, added.first());
-    }
-}
 
 // The window's frame as designed: a fixed dialog frame (no sizing border) and no icon in the
 // title bar, which takes WS_EX_DLGMODALFRAME and no icon of the window's class (Qt gives the
@@ -95,12 +74,25 @@ public:
 
 } // namespace
 
-void AdaptToWindowsDesktop() {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    registerMissingFonts();
-    static DesktopMessages messages;
-    QCoreApplication::instance()->installNativeEventFilter(&messages);
+struct Desktop::State {
+    DesktopMessages messages;
+};
+
+Desktop::Desktop(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+Desktop::~Desktop() = default;
+Desktop::Desktop(Desktop &&) noexcept = default;
+Desktop &Desktop::operator=(Desktop &&) noexcept = default;
+
+Desktop PrepareDesktop() {
+    return Desktop(std::make_unique<Desktop::State>());
 }
 
-Q_COREAPP_STARTUP_FUNCTION(AdaptToWindowsDesktop)
+void Desktop::adapt(QApplication &application) {
+    application.installNativeEventFilter(&m_state->messages);
+}
+
+QMargins Desktop::expectedFrame() {
+    return {}; // the dialog frame centres itself as the window shows
+}
+
+void Desktop::leave(int) {}

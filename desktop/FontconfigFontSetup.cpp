@@ -1,8 +1,6 @@
+// Fonts where Qt draws through fontconfig (Linux and the other Unix systems).
 #include "FontSetup.h"
 
-#include <QString>
-
-#if RELFREQ_FONTCONFIG
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QList>
@@ -15,10 +13,8 @@
 // working). Qt has no public way to name an alias, and QFont::insertSubstitution only adds a
 // family tried after the fallback search for the design family, so it costs instead of saving.
 #include <qpa/qplatformfontdatabase.h>
-#endif
 
 void PrepareFonts() {
-#if RELFREQ_FONTCONFIG
     // FcInit reads the configuration, then also parses every file of fontconfig's template
     // folder (conf.avail) only to list their descriptions for fc-conflist; nothing of that reaches
     // the rules, and it is a tenth of start-up. The rest of FcInit's work, step for step:
@@ -44,10 +40,8 @@ void PrepareFonts() {
     // Ours is dropped; once current, fontconfig holds the configuration as it holds FcInit's
     // (Qt's font database releases it at exit).
     FcConfigDestroy(config);
-#endif
 }
 
-#if RELFREQ_FONTCONFIG
 namespace {
 
 bool isAscii(const FcChar8 *text) {
@@ -138,10 +132,8 @@ QString firstStrongFamily(FcPattern *pattern) {
 }
 
 } // namespace
-#endif
 
 QString FontconfigStandIn(const QString &family) {
-#if RELFREQ_FONTCONFIG
     FcPattern *pattern = FcPatternCreate();
     if (!pattern)
         return {};
@@ -161,14 +153,9 @@ QString FontconfigStandIn(const QString &family) {
     }
     FcPatternDestroy(pattern);
     return standIn;
-#else
-    Q_UNUSED(family);
-    return {};
-#endif
 }
 
 void ResolveDesignFamily(const QString &family) {
-#if RELFREQ_FONTCONFIG
     static QSet<QString> done; // one GUI thread
     if (family.isEmpty() || !qGuiApp || done.contains(family))
         return;
@@ -181,7 +168,4 @@ void ResolveDesignFamily(const QString &family) {
     const QString substitute = FontconfigStandIn(family);
     if (installed.contains(substitute))
         QPlatformFontDatabase::registerAliasToFontFamily(substitute, family);
-#else
-    Q_UNUSED(family);
-#endif
 }

@@ -2,7 +2,7 @@
 
 // What an X11 desktop tells about itself, read with XCB: the work area, the font resolution and
 // the frame its window manager will put around a window. Used before the application object
-// exists (DesktopSetup.cpp, on a connection of its own). Everything here is a few round trips to
+// exists (LinuxDesktop.cpp, on a connection of its own). Everything here is a few round trips to
 // the server; nothing waits for the window manager unless it has said that it will answer.
 
 #include <optional>

@@ -1,16 +1,11 @@
 #include "UserDecimalSeparator.h"
 
-#include <QLocale>
-#include <QtGlobal>
-
-#if defined(Q_OS_WIN)
+#include <QString>
 #include <iterator>
 #include <windows.h>
-#endif
 
 namespace {
 
-#if defined(Q_OS_WIN)
 // The regional settings write the user's decimal symbol here, and Windows reports this value
 // as the user's override. It is read here rather than through GetLocaleInfoEx alone because a
 // running process may keep its own copy of the locale data (Wine does) and would not see a
@@ -32,22 +27,6 @@ QString decimalSymbol() {
                                        static_cast<int>(std::size(value)));
     return length > 1 ? QString::fromWCharArray(value, length - 1) : QString();
 }
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-// The numeric locale as Qt's system locale reads it, from the same variables in the
-// same order; Qt keeps its reading for the whole process, this reads them again.
-QString decimalSymbol() {
-    for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty())
-            return QLocale(name).decimalPoint();
-    }
-    return QLocale::c().decimalPoint();
-}
-#else
-QString decimalSymbol() {
-    return QLocale::system().decimalPoint();
-}
-#endif
 
 } // namespace
 

@@ -1,23 +1,16 @@
 #include "StartupDiagnostics.h"
 
+#include "StartupOutput.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
-
-#if defined(Q_OS_LINUX)
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#elif defined(Q_OS_WIN)
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -39,57 +32,6 @@ QtMessageHandler previousHandler = nullptr;
 QByteArray copyOf(const char *text) {
     return text ? QByteArray(text) : QByteArray();
 }
-
-// Libraries under the platform plugins write to stderr themselves (libwayland: "error:
-// XDG_RUNTIME_DIR is invalid or not set in the environment."), past Qt's message handler. While
-// start-up is held, file descriptor 2 points at an unnamed file in memory; release() copies what
-// landed there to the real stderr, a failed start drops it.
-class RawStderr {
-public:
-    void capture() {
-#if defined(Q_OS_LINUX)
-        std::fflush(stderr);
-        m_saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        if (m_saved < 0)
-            return; // stderr is closed: nothing to keep clean
-        m_captured = memfd_create("relfreq-startup-stderr", MFD_CLOEXEC);
-        if (m_captured < 0 || dup2(m_captured, STDERR_FILENO) < 0)
-            restore(false);
-#endif
-    }
-
-    void restore(bool passOn) {
-#if defined(Q_OS_LINUX)
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        if (passOn && m_captured >= 0 && lseek(m_captured, 0, SEEK_SET) == 0) {
-            char buffer[4096];
-            ssize_t got;
-            while ((got = read(m_captured, buffer, sizeof buffer)) > 0) {
-                for (ssize_t written = 0; written < got;) {
-                    const ssize_t n = write(STDERR_FILENO, buffer + written, size_t(got - written));
-                    if (n <= 0)
-                        break;
-                    written += n;
-                }
-            }
-        }
-        close(m_saved);
-        if (m_captured >= 0)
-            close(m_captured);
-        m_saved = m_captured = -1;
-#else
-        Q_UNUSED(passOn);
-#endif
-    }
-
-private:
-    int m_saved = -1;    // the real stderr while captured
-    int m_captured = -1; // the unnamed file that stands in for it
-};
-RawStderr rawStderr; // under heldLock
 
 // Why the window could not open, for the one line: from the messages Qt gave before giving up
 // (oldest first, each as "category: text"), the fatal message itself and the environment that
@@ -173,7 +115,7 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
         const std::lock_guard lock(heldLock);
         for (const HeldMessage &message : held)
             messages << QString::fromUtf8(message.category) + QStringLiteral(": ") + message.text;
-        rawStderr.restore(false);
+        RestoreRawStderr(false);
     }
     const DisplayEnvironment environment{
         qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
@@ -181,15 +123,7 @@ QString windowFailureReason(const QStringList &heldMessages, const QString &fata
     QString line = QStringLiteral("relfreq: cannot open the window: ") +
                    windowFailureReason(messages, fatalMessage, environment);
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-#if defined(Q_OS_WIN)
-    // A Windows GUI program has no console to write to: the user sees a message box.
-    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(line.utf16()), L"relfreq",
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-#else
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-#endif
+    ShowFailedStart(line);
     // Not exit(): the toolkit is half made, and running its destructors now is not safe.
     std::_Exit(1);
 }
@@ -224,7 +158,7 @@ StartupDiagnostics::StartupDiagnostics() {
     m_holds = true;
     // Qt 6 hands back its default handler when none was installed, never null.
     previousHandler = qInstallMessageHandler(holdMessage);
-    rawStderr.capture();
+    CaptureRawStderr();
 }
 
 StartupDiagnostics::~StartupDiagnostics() {
@@ -239,7 +173,7 @@ void StartupDiagnostics::release() {
     const std::lock_guard lock(heldLock);
     holding = false;
     qInstallMessageHandler(previousHandler);
-    rawStderr.restore(true);
+    RestoreRawStderr(true);
     std::vector<HeldMessage> messages;
     messages.swap(held);
     // Through qt_message_output, so the restored handler formats them as if they came just now.
