@@ -164,8 +164,15 @@ else
   expect_symbol "$work/misses.png" 672 "$symbol" "miss answers in $locale"
 fi
 
-# "выбор варианта": the next variant's caption, and no answers.
-press 672 231
+# "выбор варианта": held down it looks pressed (the themed style's own state), released the
+# next variant's caption, and no answers.
+xdotool mousemove "$((client_x + 672))" "$((client_y + 231))" mousedown 1
+shot held
+xdotool mouseup 1
+convert "$work/start.png" -crop 209x30+568+216 +repage "$work/raised.png"
+convert "$work/held.png" -crop 209x30+568+216 +repage "$work/pressed.png"
+! compare -metric AE "$work/raised.png" "$work/pressed.png" null: 2>/dev/null ||
+  fail "«выбор варианта» does not look pressed while held down"
 shot next
 convert "$work/start.png" -crop 140x29+8+216 +repage "$work/caption1.png"
 convert "$work/next.png" -crop 140x29+8+216 +repage "$work/caption2.png"
