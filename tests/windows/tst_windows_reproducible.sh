@@ -17,7 +17,15 @@ work=$(mktemp -d -p "$build")
 trap '[[ -n "${KEEP:-}" ]] || rm -rf "$work"' EXIT
 # An hour before the last commit: a stamp no clock of this run can give by chance; even, as a
 # zip's times count in steps of two seconds.
-export SOURCE_DATE_EPOCH=$((($(git -C "$root" log -1 --format=%ct) - 3600) / 2 * 2))
+# (From an unpacked source archive, without git, its files carry the commit's time.)
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  committed=$(git -C "$root" log -1 --format=%ct)
+  archive=relfreq-$version-source.tar.gz
+else
+  committed=$(stat -c %Y "$root/CMakeLists.txt")
+  archive=
+fi
+export SOURCE_DATE_EPOCH=$(((committed - 3600) / 2 * 2))
 
 # The link step of relfreq.exe as the build runs it, into files of our own.
 link=$(ninja -C "$build" -t commands relfreq.exe | tail -n1)
@@ -32,7 +40,7 @@ for run in 1 2; do
 done
 
 name=relfreq-$version-windows-x86_64
-for file in "$name/relfreq.exe" "$name.zip" "$name.msi" "relfreq-$version-source.tar.gz"; do
+for file in "$name/relfreq.exe" "$name.zip" "$name.msi" $archive; do
   [[ -s "$work/out-1/$file" ]] || fail "$file was not made"
   cmp "$work/out-1/$file" "$work/out-2/$file" || fail "$file differs between two builds"
 done
