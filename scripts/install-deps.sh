@@ -73,6 +73,13 @@ windows=(
   qt6-base-dev-tools  # moc, uic and rcc of the Linux Qt, the host tools of the Windows Qt
   icoutils            # icotool makes the program's Windows icon from the PNG icons
   zip                 # the Windows download, relfreq-<version>-windows-x86_64.zip
+  wixl                # the Windows installer, relfreq-<version>-windows-x86_64.msi (WiX source)
+  msitools            # msibuild, msiinfo, msidump: the installer's Russian names, its checks
+  faketime            # holds the clock at the commit's time while wixl and msibuild stamp the installer
+  python3             # the installer's product and package codes (name-based UUIDs)
+  osslsigncode        # signs relfreq.exe and the installer where a certificate is given (and its test)
+  openssl             # the signing test's throwaway certificate
+  unzip               # the package tests look into the zip
   wine64              # runs the Windows program and its test suites
   locales             # localedef: the Russian and English locales the Wine tests run in
   openbox             # a window manager for the Windows program under Wine (close box, Alt+F4)

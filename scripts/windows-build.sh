@@ -7,6 +7,10 @@
 #   scripts/windows-build.sh [test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Link stamps from the last commit's time, so that a build of one commit gives one exe.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]] && git rev-parse --git-dir >/dev/null 2>&1; then
+  export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
 
 scripts/install-deps.sh windows
 prefix=$(scripts/windows-deps.sh | tail -n1)

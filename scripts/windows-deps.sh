@@ -37,7 +37,21 @@ qt_options=(
   -no-feature-mimetype-database -no-feature-sha3-fast
   -no-feature-jalalicalendar -no-feature-islamiccivilcalendar -no-feature-hijricalendar
   -no-feature-gif -no-feature-ico
+  # Nor the Fusion style, completers, the file-system model, column views, MDI areas
+  # or date editors; left in, the styles' and the line edit's checks for them link them. (The
+  # windowsvista style's and the accessibility code's headers need tree, list and table views, combo
+  # boxes, input and message boxes and docks in 6.4.2.)
+  -no-feature-style-fusion -no-feature-completer -no-feature-filesystemmodel
+  -no-feature-columnview -no-feature-mdiarea
+  -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-fontcombobox
 )
+# RELFREQ_WINDOWS_QT_SPEED=1: the same Qt optimised for speed, beside the other, to measure what
+# -optimize-size costs (bench/windows/paint.sh).
+if [[ "${RELFREQ_WINDOWS_QT_SPEED:-}" == 1 ]]; then
+  for i in "${!qt_options[@]}"; do
+    [[ "${qt_options[$i]}" != -optimize-size ]] || unset 'qt_options[i]'
+  done
+fi
 jpeg_options=(
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_JPEG8=OFF -DWITH_TURBOJPEG=OFF
   -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DCMAKE_BUILD_TYPE=Release

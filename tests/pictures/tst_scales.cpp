@@ -2,8 +2,12 @@
 // process (CTest runs this suite once per ratio: 1, 1.25, 1.5, 1.75 and 2).
 #include "TImage.h"
 #include "TLabel.h"
+#include "TSpeedButton.h"
 #include "Unit1.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -45,6 +49,22 @@ int threadCount() {
 
 bool ink(QColor c) {
     return c.blue() > 150 && c.red() < 110 && c.green() < 110;
+}
+
+// The device pixels where two images of one size differ, or where an image is not white.
+QRect differing(const QImage &a, const QImage &b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QImage pixels(const QPixmap &pixmap) {
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image;
 }
 
 } // namespace
@@ -248,6 +268,55 @@ private slots:
             }
         }
         QCOMPARE(touching, 0);
+    }
+
+    // Every button's caption is drawn whole in every style this Qt has (on Windows its native
+    // ones too): as high and as wide as the same text drawn alone, unclipped, in the same font
+    // at the same ratio. The caption's pixels are those that change when the caption goes.
+    void captionsDrawnWhole_data() {
+        QTest::addColumn<QString>("styleName");
+        for (const QString &key : QStyleFactory::keys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+    void captionsDrawnWhole() {
+        QFETCH(QString, styleName);
+        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        QVERIFY(style);
+        const auto buttons = form->findChildren<TSpeedButton *>();
+        QCOMPARE(buttons.size(), 3);
+        for (TSpeedButton *button : buttons) {
+            button->setStyle(style.get());
+            const QString caption = button->text();
+            const QImage with = pixels(button->grab());
+            button->setText(QString());
+            const QImage without = pixels(button->grab());
+            button->setText(caption);
+            button->setStyle(nullptr);
+            const QRect drawn = differing(with, without);
+
+            QImage alone(onDevice(button->rect(), ratio).size() * 2, QImage::Format_RGB32);
+            alone.setDevicePixelRatio(ratio);
+            alone.fill(Qt::white);
+            QPainter painter(&alone);
+            painter.setFont(button->font());
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(QPointF(), alone.deviceIndependentSize()), Qt::AlignCenter,
+                             caption);
+            painter.end();
+            QImage blank(alone.size(), QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            const QRect whole = differing(alone, blank);
+
+            // Across, the caption may fall between pixels otherwise than alone (1.5: 72 px of 71).
+            QVERIFY2(!drawn.isEmpty() && drawn.height() == whole.height() &&
+                         std::abs(drawn.width() - whole.width()) <= 1,
+                     qPrintable(QStringLiteral("%1 in %2: %3x%4 px of %5x%6 drawn")
+                                    .arg(button->objectName(), styleName)
+                                    .arg(drawn.width())
+                                    .arg(drawn.height())
+                                    .arg(whole.width())
+                                    .arg(whole.height())));
+        }
     }
 };
 

@@ -11,6 +11,8 @@ fail() {
 }
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q "^Subsystem[[:space:]]*00000002" <<<"$headers" || fail "not a Windows GUI program"
+grep -q "^[[:space:]]*TERMINAL_SERVICE_AWARE$" <<<"$headers" ||
+  fail "not marked terminal-server aware"
 # Only system DLLs: no Qt, no libstdc++, libgcc_s or winpthread beside the program.
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 [[ -n "$dlls" ]] || fail "no imports read"
@@ -29,6 +31,9 @@ resources=$(wrestool --list "$exe")
 grep -q -- "--type=14 --name='IDI_ICON1'" <<<"$resources" || fail "no icon IDI_ICON1: $resources"
 grep -q -- "--type=24 --name=1 " <<<"$resources" || fail "no application manifest: $resources"
 grep -q -- "--type=16 " <<<"$resources" || fail "no version information: $resources"
+# Every resource in Russian (0x0419), the language the version block declares.
+others=$(grep -v -- "--language=1049" <<<"$resources" || true)
+[[ -z "$others" ]] || fail "resources in another language: $others"
 
 manifest=$(wrestool --extract --raw --type=24 "$exe")
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" ||

@@ -133,6 +133,13 @@ expect_symbol() {
 shot start
 (($(count_colour "$work/start.png" 8 216 140 29 $red) > 20)) || fail "no red variant caption"
 (($(count_colour "$work/start.png" 280 330 60 151 $blue) > 40)) || fail "no hit counts at start"
+# «выбор варианта» whole: its dark ink runs 22 rows at 96 dpi, from the top of "б" to the foot of
+# "р", as on Linux; clipped to the style's content area, the descenders lose two or three.
+caption_rows=$(convert "$work/start.png" -crop 189x30+578+216 +repage -depth 8 txt:- |
+  awk -F'[(),: ]+' 'NR > 1 && $3 < 100 && $4 < 100 && $5 < 100 {
+      if (top == "" || $2 < top) top = $2; if ($2 > low) low = $2 }
+    END { print (top == "") ? 0 : low - top + 1 }')
+((caption_rows >= 22)) || fail "the caption of «выбор варианта» is cut: $caption_rows rows of ink"
 (($(count_colour "$work/start.png" 472 330 300 151 $blue) == 0)) || fail "answers shown at start"
 
 press 492 511 # "ответ" under the hit frequencies
@@ -157,8 +164,15 @@ else
   expect_symbol "$work/misses.png" 672 "$symbol" "miss answers in $locale"
 fi
 
-# "выбор варианта": the next variant's caption, and no answers.
-press 672 231
+# "выбор варианта": held down it looks pressed (the themed style's own state), released the
+# next variant's caption, and no answers.
+xdotool mousemove "$((client_x + 672))" "$((client_y + 231))" mousedown 1
+shot held
+xdotool mouseup 1
+convert "$work/start.png" -crop 209x30+568+216 +repage "$work/raised.png"
+convert "$work/held.png" -crop 209x30+568+216 +repage "$work/pressed.png"
+! compare -metric AE "$work/raised.png" "$work/pressed.png" null: 2>/dev/null ||
+  fail "«выбор варианта» does not look pressed while held down"
 shot next
 convert "$work/start.png" -crop 140x29+8+216 +repage "$work/caption1.png"
 convert "$work/next.png" -crop 140x29+8+216 +repage "$work/caption2.png"
