@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --parallel "$(nproc)"
+# Only the program and what it loads (the "program" target), not the test suite.
+cmake --build --preset default --parallel "$(nproc)" --target program
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec build/relfreq
