@@ -193,9 +193,12 @@ done
 # files; X sockets in the abstract namespace are shared with the host, so while the root's Xvfb
 # holds this number no server of the host can take it. Speak to the display only once its
 # listening socket is shown to belong to an Xvfb running in the root.
-xvfb=$(for pid in $(procs_in "$root"); do
-  [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == Xvfb ]] && echo "$pid"
-done | head -n1)
+xvfb=
+for pid in $(procs_in "$root"); do
+  if [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == Xvfb ]]; then
+    xvfb=$pid
+  fi
+done
 [[ -n "$xvfb" ]] || fail "no Xvfb runs in the root"
 socket=$(awk -v path="@/tmp/.X11-unix/X${display#:}" '$8 == path { print $7; exit }' /proc/net/unix)
 [[ -n "$socket" ]] && ls -l "/proc/$xvfb/fd" 2>/dev/null | grep -q "socket:\[$socket\]" ||
