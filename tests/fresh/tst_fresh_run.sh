@@ -205,9 +205,20 @@ socket=$(awk -v path="@/tmp/.X11-unix/X${display#:}" '$8 == path { print $7; exi
   fail "display $display does not belong to the root's Xvfb (pid $xvfb)"
 export DISPLAY=$display
 
-title="Теория вероятности (Тарвелин)"
-window=$(wait_for_window "$title" 120) || { tail -n 20 "$log"; fail "no window titled '$title'"; }
+# The program's visible window, found by its class (xdotool's name search does not match this
+# title's Cyrillic letters here), then checked by its title.
+window=
+for _ in $(seq 1 1200); do
+  window=$(xdotool search --onlyvisible --class '^relfreq$' 2>/dev/null | head -n1) || true
+  [[ -z "$window" ]] || break
+  kill -0 "$runner" 2>/dev/null || { tail -n 20 "$log"; fail "scripts/run.sh ended without a window"; }
+  sleep 0.1
+done
+[[ -n "$window" ]] || { tail -n 20 "$log"; fail "no relfreq window on $display after 120 s"; }
 window_after=$((SECONDS - run_start))
+title="Теория вероятности (Тарвелин)"
+name=$(xprop -id "$window" _NET_WM_NAME)
+[[ "$name" == *"\"$title\""* ]] || fail "the window's title is not '$title': $name"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "$WIDTH" == 784 && "$HEIGHT" == 562 ]] || fail "the window is ${WIDTH}x${HEIGHT}, not 784x562"
 
