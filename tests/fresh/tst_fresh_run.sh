@@ -178,16 +178,22 @@ run_start=$SECONDS
 in_root sh -c 'cd /root/relfreq && exec env -i scripts/run.sh' >"$log" 2>&1 &
 runner=$!
 
-# run.sh says which display its Xvfb took.
+# run.sh says which display its Xvfb took. On the way, when its build started (ninja's first
+# step), for the figures.
 display=
+build_at=
 while [[ -z "$display" ]]; do
   if ! kill -0 "$runner" 2>/dev/null; then
     tail -n 40 "$log"
     fail "scripts/run.sh ended before it showed a window"
   fi
+  if [[ -z "$build_at" ]] && grep -q '^\[1/' "$log"; then
+    build_at=$((SECONDS - run_start))
+  fi
   display=$(sed -nE 's/.*the window opens on the virtual X server (:[0-9]+).*/\1/p' "$log" | head -n1)
   sleep 0.5
 done
+display_at=$((SECONDS - run_start))
 
 # Xvfb -displayfd takes the first display number whose sockets it can make and reads no lock
 # files; X sockets in the abstract namespace are shared with the host, so while the root's Xvfb
@@ -237,7 +243,8 @@ for _ in $(seq 1 50); do
 done
 ((drawn)) || fail "the window is not drawn (red caption pixels $red, blue digits $blue; see $shot)"
 echo "window drawn on $display, $window_after s after scripts/run.sh started" \
-  "($((SECONDS - start)) s in all); screenshot $shot"
+  "(packages and configuring ${build_at:-?} s, building until $display_at s;" \
+  "$((SECONDS - start)) s in all); screenshot $shot"
 
 "$closer" "$window" || fail "could not ask the window to close"
 status=0
