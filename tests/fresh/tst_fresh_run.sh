@@ -62,12 +62,14 @@ port=$(sed -nE 's|^[a-z]+://[^/:]+:([0-9]+).*|\1|p' <<<"$mirror")
 timeout 15 bash -c "exec 3<>/dev/tcp/$host/$port" 2>/dev/null ||
   skip "no network to the archive $mirror"
 
-# procs_in DIR: the processes whose root directory is DIR or lies below it.
+# procs_in DIR: the processes whose root directory is DIR or lies below it. The same directory
+# by device and inode: the path that /proc shows for a root in another mount namespace is that
+# namespace's own, which differs from ours where this test itself runs in a chroot.
 procs_in() {
   local proc target
   for proc in /proc/[0-9]*; do
     target=$(readlink "$proc/root" 2>/dev/null) || continue
-    if [[ "$target" == "$1" || "$target" == "$1"/* ]]; then
+    if [[ "$proc/root" -ef "$1" || "$target" == "$1" || "$target" == "$1"/* ]]; then
       echo "${proc#/proc/}"
     fi
   done
