@@ -22,6 +22,8 @@ build_run=(
   xvfb                # a display server where there is none (headless machines)
   libxcb1-dev         # XCB, with which the program reads the X11 work area, resolution and frame
   qt6-wayland-dev     # Qt's Wayland client library, for the window frame plugin on Wayland
+  qt6-wayland         # Qt's Wayland platform: the program runs natively on Wayland; also the plugin
+                      # files that qt6-wayland-dev's CMake package insists on (it does not depend on it)
 )
 tests=(
   xdotool             # the real-window test moves the pointer and clicks like a user
@@ -39,7 +41,6 @@ tests=(
   clang-format        # the formatting check against .clang-format (the format test)
   clang               # compiler for the libFuzzer target (fuzz/, scripts/fuzz.sh)
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes for that target
-  qt6-wayland         # Qt's Wayland platform: the Wayland frame test and start-up failure cases
   openbox             # a window manager: small-screen test (frames, panel), screen-reader test
   weston              # a Wayland compositor (on the virtual X server) for the Wayland frame test
   qt6-tools-dev       # Qt Designer's plugin interface and QUiLoader: the Designer plugin and its test
@@ -55,6 +56,7 @@ tests=(
   gsettings-desktop-schemas  # the settings schemas Orca and the accessibility bus read
   dconf-gsettings-backend    # their settings backend
   locales             # the locale definitions, compiled by the test for ru_RU and en_US
+  debootstrap         # the fresh-machine test (tests/fresh/): a brand-new Debian 12 root
 )
 bench=(
   libx11-dev          # the bare Xlib start-up program; the probe's XTest clicks

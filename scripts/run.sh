@@ -3,10 +3,15 @@
 # display it starts a virtual X server (Xvfb) for the window and says which one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Started with an empty environment (env -i, a bare service), bash has a PATH of its own but does
+# not export it; CMake then cannot find its own modules. Give what we start the system's PATH.
+[[ "$(declare -p PATH 2>/dev/null)" == "declare -x"* ]] ||
+  export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --parallel "$(nproc)"
+# Only the program and what it loads (the "program" target), not the test suite.
+cmake --build --preset default --parallel "$(nproc)" --target program
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec build/relfreq

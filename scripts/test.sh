@@ -4,6 +4,10 @@
 # then a bounded libFuzzer run over the picture decoder, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Started with an empty environment (env -i, a bare service), bash has a PATH of its own but does
+# not export it; CMake then cannot find its own modules. Give what we start the system's PATH.
+[[ "$(declare -p PATH 2>/dev/null)" == "declare -x"* ]] ||
+  export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 scripts/install-deps.sh test
 

@@ -13,7 +13,10 @@ if [[ -z "${SOURCE_DATE_EPOCH:-}" ]] && git rev-parse --git-dir >/dev/null 2>&1;
 fi
 
 scripts/install-deps.sh windows
-prefix=$(scripts/windows-deps.sh | tail -n1)
+# The first run builds Qt for Windows (some 20 minutes on 2 cores) and shows how far it is; the
+# prefix is asked for once it is there.
+scripts/windows-deps.sh
+prefix=$(scripts/windows-deps.sh --print-prefix)
 jobs=${RELFREQ_JOBS:-$(nproc)}
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -22,5 +25,13 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DRELFREQ_BUILD_BENCH="$([[ "${1:-}" == test ]] && echo ON || echo OFF)" >/dev/null
 cmake --build build-windows --parallel "$jobs"
 if [[ "${1:-}" == test ]]; then
-  ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
+  # With TMPDIR on a tmpfs, as /tmp is on CI runners and on Debian 13, so that nothing the tests
+  # copy from the build tree into their temporary folders relies on one file system for both.
+  tmpfs=()
+  if [[ "$(stat -f -c %T /dev/shm 2>/dev/null)" == tmpfs ]] &&
+    (($(df --output=avail -k /dev/shm | tail -n1) > 1024 * 1024)); then
+    tmpfs=(env TMPDIR=/dev/shm)
+    echo "== Windows tests, with TMPDIR=/dev/shm (a tmpfs)"
+  fi
+  "${tmpfs[@]}" ctest --test-dir build-windows --output-on-failure --parallel "$jobs"
 fi

@@ -124,26 +124,49 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 start=$SECONDS
 
-echo "== Windows deps: fetching qt6-base $qt_version and libjpeg-turbo $jpeg_version"
+# step N TEXT: one line per step, so that a long build is never a silent one.
+step() { echo "== Windows deps: step $1 of 5 ($((SECONDS - start)) s): $2"; }
+
+# build_progress NAME LOG: the build's output goes to LOG; ninja's "[n/m]" count is shown about
+# every 30 s and at the end.
+build_progress() {
+  local line last=$SECONDS
+  while IFS= read -r line; do
+    printf '%s\n' "$line"
+    if [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]] &&
+      ((SECONDS - last >= 30 || BASH_REMATCH[1] == BASH_REMATCH[2])); then
+      last=$SECONDS
+      printf '   %s: %d of %d done (%d %%), %d s\n' "$1" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" \
+        $((100 * BASH_REMATCH[1] / BASH_REMATCH[2])) $((SECONDS - start)) >&3
+    fi
+  done 3>&1 >>"$2"
+}
+
+echo "== Windows deps: building Qt and libjpeg-turbo for Windows once, into $prefix" \
+  "(some 20 minutes on 2 cores; later runs reuse it)"
+step 1 "fetching qt6-base $qt_version and libjpeg-turbo $jpeg_version"
 apt-get source -q --only-source "qt6-base=$qt_version" "libjpeg-turbo=$jpeg_version" >fetch.log 2>&1 ||
   { cat fetch.log; exit 1; }
 qt_src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 jpeg_src=$(find . -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)
 
-echo "== Windows deps: libjpeg-turbo"
+step 2 "libjpeg-turbo (with $jobs jobs)"
 cmake -S "$jpeg_src" -B jpeg-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_INSTALL_PREFIX="$prefix.partial" "${jpeg_options[@]}" >jpeg.log 2>&1 ||
   { tail -n 50 jpeg.log; exit 1; }
-cmake --build jpeg-build --parallel "$jobs" >>jpeg.log 2>&1 || { tail -n 50 jpeg.log; exit 1; }
+cmake --build jpeg-build --parallel "$jobs" 2>&1 | build_progress libjpeg-turbo jpeg.log ||
+  { tail -n 50 jpeg.log; exit 1; }
 cmake --install jpeg-build >>jpeg.log 2>&1 || { tail -n 50 jpeg.log; exit 1; }
 
-echo "== Windows deps: Qt (with $jobs jobs; log in $work/qt.log)"
+step 3 "configuring Qt (log in $work/qt.log)"
 mkdir qt-build
 (cd qt-build && "../$qt_src/configure" -prefix "$prefix.partial" -qt-host-path /usr \
   -xplatform win32-g++ "${qt_options[@]}" -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >qt.log 2>&1 ||
   { tail -n 80 qt.log; exit 1; }
-cmake --build qt-build --parallel "$jobs" >>qt.log 2>&1 || { tail -n 80 qt.log; exit 1; }
+step 4 "building Qt (with $jobs jobs)"
+cmake --build qt-build --parallel "$jobs" 2>&1 | build_progress Qt qt.log || { tail -n 80 qt.log; exit 1; }
+step 5 "installing Qt"
 cmake --install qt-build >>qt.log 2>&1 || { tail -n 50 qt.log; exit 1; }
 
 # The licence texts that must travel with a program that links these statically.

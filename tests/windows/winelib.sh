@@ -7,13 +7,17 @@ export WINEDEBUG=-all
 # No .NET or Gecko installers: nothing here needs them, and they would ask on a display.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# wine_prefix TEMPLATE DIR: a private copy of the template prefix in DIR/prefix, as WINEPREFIX
-# (same file system as the template).
+# wine_prefix TEMPLATE DIR: a private copy of the template prefix in DIR/prefix, as WINEPREFIX.
 wine_prefix() {
   [[ -f "$1/system.reg" ]] || { echo "no Wine prefix template at $1" >&2; return 1; }
-  # Hard links: a prefix is some 700 MB of DLLs that Wine only reads. The registry files, which
-  # the wineserver writes, are copied.
-  cp -al "$1" "$2/prefix"
+  # A prefix is some 700 MB of DLLs that Wine only reads: hard links to them where DIR is on the
+  # template's file system, symbolic links where it is not (a tmpfs TMPDIR). The registry files,
+  # which the wineserver writes, are copied.
+  if [[ "$(stat -c %d "$1")" == "$(stat -c %d "$2")" ]]; then
+    cp -al "$1" "$2/prefix"
+  else
+    cp -as "$(realpath "$1")" "$2/prefix"
+  fi
   local reg
   for reg in "$2"/prefix/*.reg; do
     cp --remove-destination "$1/${reg##*/}" "$reg"
